@@ -1,0 +1,64 @@
+// The settings record, the data files it is loaded from, and their names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+extern const std::wstring DATA_PATH;          // "RESOURCES\DATA\"
+extern const std::wstring FILE_EXT;           // ".QZ3"
+extern const std::wstring DIFFICULTY_PREFIX;  // "DIF_"
+extern const std::wstring SETTINGS_NAME;      // "CUSTOM"
+extern const std::wstring LEVEL_NAMES[4];     // EASY, NORMAL, DIFFICULT, INSANE
+extern const std::wstring SWITCH_TEXT[2];     // OFF, ON
+constexpr int LEVEL_COUNT = 4;
+
+// Rules of one food kind.
+struct FoodParams {
+    std::int32_t count = 0;      // segments grown (poison: removed)
+    std::int32_t score = 0;      // score change when eaten
+    std::uint32_t duration = 0;  // ms of the effect it gives
+    double chance = 0;           // 0 ... 1, per placement attempt
+};
+
+// The speeding and slow foods also move the snake's delay.
+struct DelayFoodParams : FoodParams {
+    std::int32_t delayStep = 0;  // ms off (speeding) or on (slow)
+};
+
+struct Settings {
+    std::uint32_t snakeDelay = 0;
+    std::int32_t snakeLength = 0;
+    std::uint8_t isMaster = 0;
+    std::uint8_t isWallHacker = 0;
+    std::uint8_t showSpecial = 0;
+    FoodParams normal;
+    FoodParams invincible;
+    FoodParams poisoned;
+    DelayFoodParams speeding;
+    DelayFoodParams slow;
+    FoodParams invisible;
+    std::int32_t difficulty = 0;
+    std::int32_t highScore = 0;
+
+    // Writes the settings file (through a temporary file renamed over the
+    // old one). False if it could not be written; the file is then as before.
+    bool save() const;
+};
+
+extern Settings settings;
+
+// Bounds put on values read from a difficulty file, so that a hand-edited
+// file cannot make the game exhaust memory or stall.
+constexpr std::int32_t MAX_SNAKE_LENGTH = 9801;  // the whole field
+constexpr std::int32_t MAX_FOOD_COUNT = 9801;
+constexpr std::uint32_t MAX_SNAKE_DELAY = 10000;  // ms
+
+// "RESOURCES\DATA\CUSTOM.QZ3" and "RESOURCES\DATA\DIF_<LEVEL>.QZ3".
+std::wstring settingsPath();
+std::wstring difficultyPath(int level);
+
+// Reads the settings file into settings. False if it cannot be opened.
+bool loadSettings();
+// Checks that all four difficulty files exist, then reads the current
+// level's rules. False if a file is missing or the level is not 0 ... 3.
+bool loadDifficulty();

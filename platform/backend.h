@@ -1,0 +1,24 @@
+// What the two window backends share with the software canvas.
+#pragma once
+
+#include <cstdint>
+
+#include "mouse.h"
+
+// Called by a backend's openWindow: black canvas, white colours, origin
+// (0, 0), batch mode off.
+void resetCanvas();
+
+// The image the window should show now: the last flushed image in batch
+// mode, the canvas itself otherwise. WINDOW_WIDTH x WINDOW_HEIGHT pixels,
+// 0x00BBGGRR, row by row.
+const std::uint32_t* shownImage();
+// True once after each change of the shown image; a backend presents a
+// frame only then.
+bool takeShownChanged();
+
+// Called by a backend when the window reports a mouse event; dropped when
+// MOUSE_QUEUE_LIMIT messages already wait.
+void pushMouseMessage(const MouseMessage& message);
+// Called by a backend's openWindow and closeWindow.
+void clearMouseQueue();

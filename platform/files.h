@@ -1,0 +1,8 @@
+// Data paths: the game names its files as "RESOURCES\DATA\CUSTOM.QZ3".
+#pragma once
+
+#include <string>
+
+// Called before any file is opened: the data path as a host path, relative
+// to the working directory, with the host's separator, in UTF-8.
+std::string hostPath(const std::wstring& dataPath);

@@ -1,0 +1,57 @@
+// Test control of the headless backend: a virtual clock and scripted input.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "../keys.h"
+#include "../video.h"
+
+namespace headless {
+
+// Thrown from a pacing wait once the virtual clock passes the time limit,
+// so that a test whose script never ends the flow fails instead of hanging.
+struct TimeLimitReached : std::runtime_error {
+    TimeLimitReached() : std::runtime_error("headless time limit reached") {}
+};
+
+// Start afresh: clock at startTick (also the process start), no script, all
+// keys up, no mouse messages, empty sound log, window closed, time limit
+// ten virtual minutes from now.
+void reset(std::uint32_t startTick = 1000);
+
+// The virtual tick counter.
+std::uint32_t now();
+// Move the virtual clock on by ms, firing what the script holds meanwhile.
+void advance(std::uint32_t ms);
+void setTimeLimit(std::uint32_t tick);
+
+// Script: run fn when the virtual clock reaches tick (in tick order, then
+// in the order given).
+void at(std::uint32_t tick, std::function<void()> fn);
+void keyAt(std::uint32_t tick, Key key, bool down);
+void setKey(Key key, bool down);
+// Mouse messages in window client pixels.
+void mouseAt(std::uint32_t tick, std::uint32_t kind, int x, int y);
+// A move to (x, y), a left press and a left release, all at tick.
+void clickAt(std::uint32_t tick, int x, int y);
+
+// The next openWindow fails with this reason (as with no display).
+void failNextOpen(const std::string& reason);
+bool windowIsOpen();
+
+struct SoundEvent {
+    std::uint32_t tick;
+    std::string path;  // host path
+};
+const std::vector<SoundEvent>& sounds();
+
+// A pixel of the image the window shows (window coordinates).
+Color shownPixel(int x, int y);
+// A pixel of the canvas being drawn on (window coordinates).
+Color canvasPixel(int x, int y);
+
+}  // namespace headless
