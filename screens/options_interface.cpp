@@ -1,0 +1,187 @@
+// The options screen: choose the difficulty level and flip the three rule switches.
+#include "options_interface.h"
+
+#include <cstdint>
+#include <string>
+
+#include "../app/settings.h"
+#include "../app/sounds.h"
+#include "../platform/sound.h"
+#include "../platform/video.h"
+
+namespace {
+
+const std::wstring TITLE = L"------ ORLO'S SNAKE 3 ------";
+
+// Geometry shared by the four rows.
+constexpr int ARROW_SIZE = 50;
+constexpr int ARROW_LAYERS = 3;
+constexpr int LESS_LEFT = 350;
+constexpr int MORE_LEFT = 500;
+constexpr int VALUE_LEFT = 400;
+constexpr int VALUE_SIZE = 100;
+// What a change clears: the value label less a margin that spares the
+// arrows' frames at x = 400 and x = 500.
+constexpr int VALUE_CLEAR_LEFT = 405;
+constexpr int VALUE_CLEAR_RIGHT = 495;
+
+enum class Row { Difficulty, Master, WallHacker, Special };
+constexpr Row ROWS[] = {Row::Difficulty, Row::Master, Row::WallHacker, Row::Special};
+
+// Top of the value label; the arrows sit 25 lower.
+int valueTop(Row row) {
+    switch (row) {
+    case Row::Difficulty: return 100;
+    case Row::Master: return 200;
+    case Row::WallHacker: return 300;
+    case Row::Special: return 400;
+    }
+    return 100;
+}
+
+int arrowTop(Row row) { return valueTop(row) + 25; }
+
+std::uint8_t& switchOf(Row row) {
+    switch (row) {
+    case Row::Master: return settings.isMaster;
+    case Row::WallHacker: return settings.isWallHacker;
+    default: return settings.showSpecial;
+    }
+}
+
+// The shown text of a row, safe for any value the record may hold.
+const std::wstring& valueText(Row row) {
+    if (row == Row::Difficulty) {
+        int level = settings.difficulty;
+        if (level < 0) level = 0;
+        if (level >= LEVEL_COUNT) level = LEVEL_COUNT - 1;
+        return LEVEL_NAMES[level];
+    }
+    return SWITCH_TEXT[switchOf(row) != 0 ? 1 : 0];
+}
+
+// A hand-edited settings file can leave values the screen cannot show:
+// bring them into range so that what is shown is what gets saved and what
+// the arrows step from.
+void normaliseOptions() {
+    if (settings.difficulty < 0) settings.difficulty = 0;
+    if (settings.difficulty >= LEVEL_COUNT) settings.difficulty = LEVEL_COUNT - 1;
+    for (Row row : {Row::Master, Row::WallHacker, Row::Special}) {
+        std::uint8_t& value = switchOf(row);
+        if (value > 1) value = 1;
+    }
+}
+
+void drawValue(Row row) {
+    Button label;
+    label.set(VALUE_SIZE, VALUE_SIZE, 0, VALUE_LEFT, valueTop(row), valueText(row));
+    label.draw();
+}
+
+// Either arrow of a switch row flips it; the difficulty arrows step the
+// level and wrap at both ends.
+void change(Row row, bool less) {
+    if (row == Row::Difficulty) {
+        int level = settings.difficulty + (less ? -1 : 1);
+        if (level < 0) level = LEVEL_COUNT - 1;
+        if (level > LEVEL_COUNT - 1) level = 0;
+        settings.difficulty = level;
+    } else {
+        std::uint8_t& value = switchOf(row);
+        value ^= 1;
+    }
+}
+
+void drawLabels(Row row) {
+    Button label;
+    switch (row) {
+    case Row::Difficulty:
+        label.set(300, 100, 0, 0, 100, L"DIFFICULTY");
+        label.draw();
+        break;
+    case Row::Master:
+        label.set(300, 20, 0, 0, 230, L"MASTER SNAKE");
+        label.draw();
+        label.set(300, 20, 0, 0, 250, L"(TO MOVE IN 8 DIRECTIONS)");
+        label.draw();
+        break;
+    case Row::WallHacker:
+        label.set(300, 20, 0, 0, 330, L"WALL HACKER");
+        label.draw();
+        label.set(300, 20, 0, 0, 350, L"(GO THROUGH THE WALL)");
+        label.draw();
+        break;
+    case Row::Special:
+        drawTextInRect(L"SPECIAL FOOD", Rect{0, 400, 300, 500}, TEXT_CENTER);
+        break;
+    }
+}
+
+void setArrow(Button& button, Row row, bool less) {
+    button.set(ARROW_SIZE, ARROW_SIZE, ARROW_LAYERS, less ? LESS_LEFT : MORE_LEFT, arrowTop(row),
+               less ? L"<" : L">");
+}
+
+}  // namespace
+
+void OptionsInterface::paint() {
+    playSound(SOUND_NEW_PAGE);
+    normaliseOptions();
+    erase();
+
+    Button button;
+    button.set(600, 50, 0, 0, 50, TITLE);
+    button.draw();
+
+    for (Row row : ROWS) {
+        drawLabels(row);
+        setArrow(button, row, true);
+        button.draw();
+        setArrow(button, row, false);
+        button.draw();
+        drawValue(row);
+    }
+
+    columnButton(SLOT_BOTTOM, L"BACK").draw();
+}
+
+int OptionsInterface::run() {
+    paint();
+    Button button;
+    for (;;) {
+        pumpMouse();
+        for (Row row : ROWS) {
+            for (bool less : {true, false}) {
+                setArrow(button, row, less);
+                if (button.isClicked()) {
+                    change(row, less);
+                    clearRect(VALUE_CLEAR_LEFT, valueTop(row), VALUE_CLEAR_RIGHT,
+                              valueTop(row) + VALUE_SIZE);
+                    drawValue(row);
+                }
+            }
+        }
+        button = columnButton(SLOT_BOTTOM, L"BACK");
+        if (button.isClicked()) return 0;
+        flushBatch();
+        waitTicks(1);
+    }
+}
+
+void OptionsInterface::erase() {
+    clearRect(4, 4, 596, 596);
+    clearRect(COLUMN_LEFT, SLOT_1, COLUMN_LEFT + BUTTON_WIDTH, 600);
+    // Neither result matters here: a file that cannot be written or read
+    // leaves the values in memory and the rules loaded before.
+    (void)settings.save();
+    (void)loadDifficulty();
+}
+
+void OptionsInterface::close() {
+    Button back;
+    back.set(BUTTON_WIDTH, BUTTON_HEIGHT, BUTTON_LAYERS, COLUMN_LEFT, SLOT_BOTTOM, L"");
+    back.vanish();
+    clearRect(4, 4, 596, 596);
+    (void)settings.save();
+    (void)loadDifficulty();
+}
