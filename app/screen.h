@@ -66,6 +66,9 @@ struct Button {
     void vanish() const;
 };
 
+// A plain centred text label: a button of w x h with no outline.
+void drawLabel(int w, int h, int left, int top, const std::wstring& caption);
+
 // A standard 150 x 35 column button with 5 layers at (624, top).
 Button columnButton(int top, const std::wstring& caption);
 

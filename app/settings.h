@@ -51,7 +51,9 @@ extern Settings settings;
 // file cannot make the game exhaust memory or stall.
 constexpr std::int32_t MAX_SNAKE_LENGTH = 9801;  // the whole field
 constexpr std::int32_t MAX_FOOD_COUNT = 9801;
-constexpr std::uint32_t MAX_SNAKE_DELAY = 10000;  // ms
+constexpr std::uint32_t MAX_SNAKE_DELAY = 10000;  // ms, also the largest delay step
+constexpr std::uint32_t MAX_EFFECT_DURATION = 86400000;  // ms: one day
+constexpr std::int32_t MAX_FOOD_SCORE = 1000000;
 
 // "RESOURCES\DATA\CUSTOM.QZ3" and "RESOURCES\DATA\DIF_<LEVEL>.QZ3".
 std::wstring settingsPath();

@@ -13,6 +13,8 @@ void resetCanvas();
 // mode, the canvas itself otherwise. WINDOW_WIDTH x WINDOW_HEIGHT pixels,
 // 0x00BBGGRR, row by row.
 const std::uint32_t* shownImage();
+// The canvas being drawn on (the same layout), whatever the batch mode.
+const std::uint32_t* canvasImage();
 // True once after each change of the shown image; a backend presents a
 // frame only then.
 bool takeShownChanged();

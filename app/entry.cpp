@@ -1,0 +1,37 @@
+// The whole run of the game: window, opening, data files, menu or error screen, farewell.
+#include "entry.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "../platform/video.h"
+#include "../screens/main_interface.h"
+#include "../screens/system_screens.h"
+#include "screen.h"
+#include "settings.h"
+
+int runProgram() {
+    Interface frame;
+    if (!openWindow(WINDOW_WIDTH, WINDOW_HEIGHT, 0)) {
+        std::fprintf(stderr, "snake3: %s\n", windowError().c_str());
+        return 1;
+    }
+    setOrigin(10, 10);
+    frame.run();
+    const bool settingsLoaded = loadSettings();
+    const bool rulesLoaded = loadDifficulty();
+    if (settingsLoaded && rulesLoaded) {
+        std::srand(static_cast<unsigned>(std::time(nullptr)));
+        MainInterface menu;
+        menu.run();
+        menu.erase();
+    } else {
+        ErrorInterface error;
+        error.run();
+        error.close();
+    }
+    frame.close();
+    closeWindow();
+    return 0;
+}

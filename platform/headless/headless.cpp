@@ -1,0 +1,162 @@
+// The headless backend: no window and no audio; a virtual clock and scripted input for tests.
+#include "headless.h"
+
+#include <algorithm>
+
+#include "../backend.h"
+#include "../clock.h"
+#include "../files.h"
+#include "../mouse.h"
+#include "../sound.h"
+#include "../text.h"
+
+namespace {
+
+struct Scripted {
+    std::uint32_t tick;
+    std::uint64_t order;
+    std::function<void()> fn;
+};
+
+std::uint32_t virtualTick = 1000;
+std::uint32_t processStart = 1000;
+std::uint32_t timeLimit = 1000 + 600000;
+std::uint64_t scriptOrder = 0;
+std::vector<Scripted> script;  // kept sorted by (tick, order)
+bool keys[11] = {};
+bool windowOpen = false;
+std::string pendingFailure;
+std::string lastError;
+std::vector<headless::SoundEvent> soundLog;
+
+// Signed distance from a to b on the wrapping counter.
+std::int32_t ticksUntil(std::uint32_t from, std::uint32_t to) {
+    return static_cast<std::int32_t>(to - from);
+}
+
+void fireDue() {
+    while (!script.empty() && ticksUntil(virtualTick, script.front().tick) <= 0) {
+        Scripted next = std::move(script.front());
+        script.erase(script.begin());
+        next.fn();
+    }
+}
+
+void moveTo(std::uint32_t tick) {
+    if (ticksUntil(timeLimit, tick) > 0) {
+        virtualTick = timeLimit;
+        throw headless::TimeLimitReached();
+    }
+    virtualTick = tick;
+}
+
+}  // namespace
+
+namespace headless {
+
+void reset(std::uint32_t startTick) {
+    virtualTick = startTick;
+    processStart = startTick;
+    timeLimit = startTick + 600000;
+    script.clear();
+    std::fill(std::begin(keys), std::end(keys), false);
+    clearMouseQueue();
+    soundLog.clear();
+    pendingFailure.clear();
+    windowOpen = false;
+}
+
+std::uint32_t now() { return virtualTick; }
+
+void advance(std::uint32_t ms) { idleUntil(virtualTick, ms); }
+
+void setTimeLimit(std::uint32_t tick) { timeLimit = tick; }
+
+void at(std::uint32_t tick, std::function<void()> fn) {
+    Scripted entry{tick, scriptOrder++, std::move(fn)};
+    auto pos = std::upper_bound(script.begin(), script.end(), entry, [](const Scripted& a, const Scripted& b) {
+        const std::int32_t d = ticksUntil(b.tick, a.tick);
+        return d != 0 ? d < 0 : a.order < b.order;
+    });
+    script.insert(pos, std::move(entry));
+}
+
+void setKey(Key key, bool down) { keys[static_cast<int>(key)] = down; }
+
+void keyAt(std::uint32_t tick, Key key, bool down) {
+    at(tick, [key, down] { setKey(key, down); });
+}
+
+void mouseAt(std::uint32_t tick, std::uint32_t kind, int x, int y) {
+    at(tick, [kind, x, y] {
+        MouseMessage m{};
+        m.kind = kind;
+        m.x = static_cast<std::int16_t>(x);
+        m.y = static_cast<std::int16_t>(y);
+        if (kind == MOUSE_LEFT_DOWN) m.flags = MOUSE_FLAG_LEFT;
+        pushMouseMessage(m);
+    });
+}
+
+void clickAt(std::uint32_t tick, int x, int y) {
+    mouseAt(tick, MOUSE_MOVE, x, y);
+    mouseAt(tick, MOUSE_LEFT_DOWN, x, y);
+    mouseAt(tick, MOUSE_LEFT_UP, x, y);
+}
+
+void failNextOpen(const std::string& reason) { pendingFailure = reason; }
+
+bool windowIsOpen() { return windowOpen; }
+
+const std::vector<SoundEvent>& sounds() { return soundLog; }
+
+Color shownPixel(int x, int y) { return shownImage()[static_cast<size_t>(y) * WINDOW_WIDTH + x]; }
+
+Color canvasPixel(int x, int y) {
+    return canvasImage()[static_cast<size_t>(y) * WINDOW_WIDTH + x];
+}
+
+}  // namespace headless
+
+bool openWindow(int, int, int) {
+    if (!pendingFailure.empty()) {
+        lastError = pendingFailure;
+        pendingFailure.clear();
+        return false;
+    }
+    std::string error;
+    if (!openFont(&error)) {
+        lastError = error;
+        return false;
+    }
+    resetCanvas();
+    clearMouseQueue();
+    windowOpen = true;
+    return true;
+}
+
+const std::string& windowError() { return lastError; }
+
+void closeWindow() {
+    windowOpen = false;
+    clearMouseQueue();
+}
+
+bool keyDown(Key key) { return keys[static_cast<int>(key)]; }
+
+void playSound(const std::wstring& path) { soundLog.push_back({virtualTick, hostPath(path)}); }
+
+std::uint32_t tickCount() { return virtualTick; }
+
+std::int32_t elapsedMs() { return static_cast<std::int32_t>(virtualTick - processStart); }
+
+void idleUntil(std::uint32_t since, std::uint32_t n) {
+    fireDue();
+    while (virtualTick - since < n) {
+        std::uint32_t target = since + n;
+        if (!script.empty() && ticksUntil(script.front().tick, target) > 0) target = script.front().tick;
+        moveTo(target);
+        fireDue();
+    }
+    takeShownChanged();
+}

@@ -1,0 +1,122 @@
+// The game's font through SDL2_ttf: crisp (unsmoothed) one-line text, cached per string.
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <unordered_map>
+
+#include "../files.h"
+#include "../text.h"
+
+namespace {
+
+// Tall enough to read, narrow enough that the longest help line fits its
+// 500-pixel row.
+constexpr int LINE_HEIGHT = 16;
+const char* const FONT_FILES[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf",
+    "/usr/share/fonts/dejavu/DejaVuSansCondensed-Bold.ttf",
+};
+const char* const FONT_PATTERN = "DejaVu Sans Condensed:style=Bold";
+constexpr size_t CACHE_LIMIT = 1024;
+
+TTF_Font* font = nullptr;
+bool ttfStarted = false;
+std::unordered_map<std::wstring, TextMask> cache;
+
+std::string fontconfigMatch() {
+    std::string path;
+    if (!FcInit()) return path;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(FONT_PATTERN));
+    if (!pattern) return path;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    if (match) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+            path = reinterpret_cast<const char*>(file);
+        }
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return path;
+}
+
+// The largest size whose line height is at most LINE_HEIGHT.
+TTF_Font* openSized(const std::string& file) {
+    for (int size = 24; size >= 6; --size) {
+        TTF_Font* f = TTF_OpenFont(file.c_str(), size);
+        if (!f) return nullptr;
+        if (TTF_FontHeight(f) <= LINE_HEIGHT) return f;
+        TTF_CloseFont(f);
+    }
+    return nullptr;
+}
+
+TextMask rasterise(const std::wstring& text) {
+    TextMask mask;
+    mask.height = TTF_FontHeight(font);
+    if (text.empty()) return mask;
+    const std::string utf8 = toUtf8(text);
+    SDL_Surface* s = TTF_RenderUTF8_Solid(font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return mask;
+    mask.width = s->w;
+    mask.height = s->h;
+    mask.bits.assign(static_cast<size_t>(s->w) * s->h, 0);
+    SDL_LockSurface(s);
+    const auto* pixels = static_cast<const Uint8*>(s->pixels);
+    for (int y = 0; y < s->h; ++y) {
+        for (int x = 0; x < s->w; ++x) {
+            // An 8-bit palette surface: index 0 is the background.
+            mask.bits[static_cast<size_t>(y) * s->w + x] = pixels[y * s->pitch + x] != 0;
+        }
+    }
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    return mask;
+}
+
+}  // namespace
+
+bool openFont(std::string* error) {
+    if (font) return true;
+    if (!ttfStarted) {
+        if (TTF_Init() != 0) {
+            if (error) *error = std::string("cannot start the font renderer: ") + TTF_GetError();
+            return false;
+        }
+        ttfStarted = true;
+    }
+    for (const char* file : FONT_FILES) {
+        font = openSized(file);
+        if (font) break;
+    }
+    if (!font) {
+        const std::string matched = fontconfigMatch();
+        if (!matched.empty()) font = openSized(matched);
+    }
+    if (!font) {
+        if (error) *error = "no usable font: install the package fonts-dejavu-extra (DejaVu Sans Condensed Bold)";
+        return false;
+    }
+    TTF_SetFontHinting(font, TTF_HINTING_MONO);
+    cache.clear();
+    return true;
+}
+
+void closeFont() {
+    cache.clear();
+    if (font) TTF_CloseFont(font);
+    font = nullptr;
+}
+
+const TextMask& renderText(const std::wstring& text) {
+    static const TextMask empty;
+    if (!font) return empty;
+    auto it = cache.find(text);
+    if (it != cache.end()) return it->second;
+    if (cache.size() >= CACHE_LIMIT) cache.clear();
+    return cache.emplace(text, rasterise(text)).first->second;
+}
