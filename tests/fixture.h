@@ -1,0 +1,80 @@
+// Shared test fixtures: a scratch working folder with the game's data files, and a fresh headless window.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/screen.h"
+#include "app/settings.h"
+#include "platform/headless/headless.h"
+#include "platform/video.h"
+
+namespace fixture {
+
+namespace fs = std::filesystem;
+
+inline fs::path shippedResources() { return fs::path(SNAKE3_SOURCE_DIR) / "RESOURCES"; }
+
+// Window pixel of a drawing coordinate.
+constexpr int win(int drawing) { return drawing + 10; }
+
+// A click in the middle of a button, scripted at tick.
+inline void clickButton(std::uint32_t tick, const Button& b) {
+    headless::clickAt(tick, win(b.left + b.width / 2), win(b.top + b.height / 2));
+}
+
+inline void writeFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Each test runs in its own scratch folder holding a copy of the shipped
+// RESOURCES (data files and sounds), with a fresh headless clock, an open
+// headless window with the game's origin, and the settings record loaded
+// from the copy.
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = fs::current_path();
+        char pattern[] = "/tmp/snake3-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        fs::copy(shippedResources(), dir_ / "RESOURCES", fs::copy_options::recursive);
+        fs::current_path(dir_);
+        headless::reset();
+        lastMouseMessage = MouseMessage{};
+        settings = Settings{};
+        ASSERT_TRUE(openWindow(WINDOW_WIDTH, WINDOW_HEIGHT, 0)) << windowError();
+        setOrigin(10, 10);
+        if (loadData_) {
+            ASSERT_TRUE(loadSettings());
+            ASSERT_TRUE(loadDifficulty());
+        }
+    }
+
+    void TearDown() override {
+        closeWindow();
+        fs::current_path(previous_);
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    fs::path dataFile(const std::string& name) const { return dir_ / "RESOURCES" / "DATA" / name; }
+    fs::path settingsFile() const { return dataFile("CUSTOM.QZ3"); }
+
+    bool loadData_ = true;
+    fs::path dir_;
+    fs::path previous_;
+};
+
+}  // namespace fixture
