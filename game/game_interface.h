@@ -3,6 +3,8 @@
 
 #include "../app/screen.h"
 
+class Snake;
+
 class GameInterface : public Interface {
 public:
     void paint() override;
@@ -10,4 +12,12 @@ public:
     int run() override;
     void erase() override;
     void close() override;
+
+    // Clears the button column and draws PAUSE and BACK TO MENU again.
+    void redrawButtons();
+    // Empties the board and sets up, places and draws the snake.
+    void newGame(Snake& snake);
+    // One placement attempt of a food of the kind (cell code 10 ... 15),
+    // drawn when placed.
+    void spawnFood(int kind);
 };

@@ -1,0 +1,179 @@
+// The game screen: the play loop with its keys, buttons, foods, pause and game over.
+#include "game_interface.h"
+
+#include <memory>
+
+#include "../app/settings.h"
+#include "../app/sounds.h"
+#include "../platform/sound.h"
+#include "../screens/system_screens.h"
+#include "board.h"
+#include "food.h"
+#include "message_interface.h"
+#include "snake.h"
+
+namespace {
+const std::wstring PAUSE_CAPTION = L"PAUSE";
+const std::wstring BACK_TO_MENU_CAPTION = L"BACK TO MENU";
+
+// Keys 2 ... 9 of pollKeys, clockwise from W, as directions.
+int directionOfKey(int key) {
+    switch (key) {
+    case 2: return 7;  // W: up
+    case 3: return 8;  // E: up-right
+    case 4: return 1;  // D: right
+    case 5: return 2;  // C: down-right
+    case 6: return 3;  // S or X: down
+    case 7: return 4;  // Z: down-left
+    case 8: return 5;  // A: left
+    case 9: return 6;  // Q: up-left
+    default: return -1;
+    }
+}
+
+constexpr int KEY_NONE = -1;
+constexpr int KEY_PAUSE = 1;
+
+constexpr int SPECIAL_KINDS[] = {CELL_INVINCIBLE_FOOD, CELL_POISONED_FOOD, CELL_SPEEDING_FOOD, CELL_SLOW_FOOD,
+                                 CELL_INVISIBLE_FOOD};
+
+void restorePanel(MessageInterface& panel, const Snake& snake) {
+    panel.erase();
+    panel.run();
+    panel.showScore(snake.score);
+    panel.showTimeLeft(snake);
+}
+}  // namespace
+
+void GameInterface::paint() {
+    playSound(SOUND_START);
+    erase();
+    columnButton(SLOT_1, PAUSE_CAPTION).draw();
+    columnButton(SLOT_BOTTOM, BACK_TO_MENU_CAPTION).draw();
+}
+
+void GameInterface::redrawButtons() {
+    clearRect(624, 274, 774, 600);
+    columnButton(SLOT_1, PAUSE_CAPTION).draw();
+    columnButton(SLOT_BOTTOM, BACK_TO_MENU_CAPTION).draw();
+}
+
+void GameInterface::erase() {
+    eraseScreen();
+}
+
+void GameInterface::close() {
+    columnButton(SLOT_1, L"").vanish();
+    columnButton(SLOT_BOTTOM, L"").vanish();
+    clearRect(4, 4, 596, 596);
+}
+
+void GameInterface::newGame(Snake& snake) {
+    resetBoard();
+    snake.init();
+    if (snake.place()) {
+        snake.draw();
+    }
+}
+
+void GameInterface::spawnFood(int kind) {
+    std::unique_ptr<Food> food = makeFood(kind);
+    if (!food) {
+        return;
+    }
+    food->init();
+    if (food->place()) {
+        food->draw();
+    }
+}
+
+int GameInterface::run() {
+    Button button;
+    auto panel = std::make_unique<MessageInterface>();
+    auto snake = std::make_unique<Snake>();
+
+    paint();
+    panel->run();
+    newGame(*snake);
+    spawnFood(CELL_NORMAL_FOOD);
+
+    auto pauseGame = [&] {
+        panel->paint();
+        {
+            PauseInterface pause;
+            pause.run();
+            pause.erase();
+        }
+        restorePanel(*panel, *snake);
+        redrawButtons();
+    };
+
+    for (;;) {
+        const int key = pollKeys();
+        if (key == KEY_PAUSE) {
+            pauseGame();
+        } else if (key != KEY_NONE) {
+            const int wanted = directionOfKey(key);
+            if (wanted > 0) {
+                snake->nextDirection = wanted;
+            }
+            // Four-direction mode ignores the diagonal keys.
+            if (!snake->isMaster && snake->nextDirection % 2 == 0) {
+                snake->nextDirection = snake->direction;
+            }
+        }
+
+        pumpMouse();
+
+        button = columnButton(SLOT_1, PAUSE_CAPTION);
+        if (button.isClicked()) {
+            pauseGame();
+        }
+        button = columnButton(SLOT_BOTTOM, BACK_TO_MENU_CAPTION);
+        if (button.isClicked()) {
+            return 0;  // the panel, clearing its area, and the snake go here
+        }
+
+        const int result = snake->step();
+        if (result == STEP_DEAD) {
+            int choice = 0;
+            {
+                OverInterface over;
+                choice = over.run();
+                over.erase();
+            }
+            if (snake->score > settings.highScore) {
+                settings.highScore = snake->score;
+                settings.save();
+                restorePanel(*panel, *snake);
+            }
+            if (choice == -1) {
+                return 0;
+            }
+            clearRect(4, 4, 596, 596);
+            redrawButtons();
+            newGame(*snake);
+            restorePanel(*panel, *snake);
+            spawnFood(CELL_NORMAL_FOOD);
+            playSound(SOUND_START);
+            panel->showTimeLeft(*snake);
+        } else if (result == static_cast<int>(CELL_NORMAL_FOOD)) {
+            spawnFood(CELL_NORMAL_FOOD);
+            if (settings.showSpecial != 0) {
+                for (int kind : SPECIAL_KINDS) {
+                    spawnFood(kind);
+                }
+            }
+            panel->showScore(snake->score);
+            panel->showTimeLeft(*snake);
+        } else if (isFoodCode(static_cast<std::uint32_t>(result))) {
+            panel->showScore(snake->score);
+            panel->showTimeLeft(*snake);
+        } else if (result == STEP_MOVED) {
+            panel->showTimeLeft(*snake);
+        }
+
+        flushBatch();
+        waitTicks(1);
+    }
+}

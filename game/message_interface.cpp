@@ -1,0 +1,98 @@
+// The status panel: labels and values during play, the legend during a pause.
+#include "message_interface.h"
+
+#include <cstdint>
+#include <cwchar>
+#include <limits>
+
+#include "../app/settings.h"
+#include "../platform/clock.h"
+#include "snake.h"
+
+namespace {
+constexpr Rect SCORE_LABEL{630, 10, 710, 40};
+constexpr Rect SCORE_VALUE{720, 10, 760, 40};
+constexpr Rect HIGH_SCORE_LABEL{630, 45, 710, 75};
+constexpr Rect HIGH_SCORE_VALUE{720, 45, 760, 75};
+constexpr Rect TIME_LEFT_LABEL{650, 175, 750, 200};
+constexpr Rect TIME_LEFT_VALUE{650, 200, 750, 225};
+
+// Room for any 32-bit value; a value wider than its slot is clipped there.
+constexpr std::size_t NUMBER_BUFFER = 12;
+// "-2147483648 ms" and the terminator.
+constexpr std::size_t TIME_BUFFER = 15;
+
+struct LegendRow {
+    Color colour;
+    Rect swatch;
+    Rect text;
+    const wchar_t* name;
+};
+
+constexpr LegendRow LEGEND[5] = {
+    {COLOR_LIGHT_RED, {650, 135, 660, 145}, {670, 130, 760, 150}, L"INVINCIBLE"},
+    {COLOR_LIGHT_MAGENTA, {650, 160, 660, 170}, {670, 155, 760, 175}, L"POISONOUS"},
+    {COLOR_LIGHT_GREEN, {650, 185, 660, 195}, {670, 180, 760, 200}, L"SPEEDIND"},
+    {COLOR_YELLOW, {650, 210, 660, 220}, {670, 205, 760, 225}, L"SLOW"},
+    {COLOR_DARK_GREY, {650, 235, 660, 245}, {670, 230, 760, 250}, L"INVISIBLE"},
+};
+
+void drawNumber(int value, const Rect& slot) {
+    wchar_t text[NUMBER_BUFFER];
+    std::swprintf(text, NUMBER_BUFFER, L"%d", value);
+    drawTextInRect(text, slot, TEXT_CENTER);
+}
+}  // namespace
+
+MessageInterface::~MessageInterface() {
+    clearRoundRect(629, 5, 769, 259, 20, 20);
+}
+
+void MessageInterface::paint() {
+    clearRoundRect(629, 149, 769, 259, 20, 20);
+    for (const LegendRow& row : LEGEND) {
+        setFillColor(row.colour);
+        solidRect(row.swatch.left, row.swatch.top, row.swatch.right, row.swatch.bottom);
+        drawTextInRect(row.name, row.text, TEXT_LEFT);
+    }
+}
+
+int MessageInterface::run() {
+    drawTextInRect(L"Score:", SCORE_LABEL, TEXT_RIGHT);
+    drawTextInRect(L"High Score:", HIGH_SCORE_LABEL, TEXT_RIGHT);
+    drawTextInRect(L"0", SCORE_VALUE, TEXT_CENTER);
+    drawNumber(settings.highScore, HIGH_SCORE_VALUE);
+    drawTextInRect(L"Time Left:", TIME_LEFT_LABEL, TEXT_CENTER);
+    drawTextInRect(L"NONE", TIME_LEFT_VALUE, TEXT_CENTER);
+    return 0;
+}
+
+void MessageInterface::erase() {
+    clearRoundRect(629, 5, 769, 259, 20, 20);
+}
+
+void MessageInterface::close() {
+    erase();
+}
+
+void MessageInterface::showScore(int score) {
+    drawNumber(score, SCORE_VALUE);
+}
+
+void MessageInterface::showTimeLeft(const Snake& snake) {
+    wchar_t text[TIME_BUFFER] = L"NONE";
+    if (snake.effect != EFFECT_NONE) {
+        std::int64_t left = 0;
+        if (snake.effectDuration != 0) {
+            left = static_cast<std::int64_t>(snake.effectStart) + snake.effectDuration - elapsedMs();
+            if (left < std::numeric_limits<std::int32_t>::min()) {
+                left = std::numeric_limits<std::int32_t>::min();
+            } else if (left > std::numeric_limits<std::int32_t>::max()) {
+                left = std::numeric_limits<std::int32_t>::max();
+            }
+        }
+        std::swprintf(text, TIME_BUFFER, L"%ld ms", static_cast<long>(left));
+    }
+    clearRect(TIME_LEFT_VALUE.left, TIME_LEFT_VALUE.top, TIME_LEFT_VALUE.right, TIME_LEFT_VALUE.bottom);
+    drawTextInRect(text, TIME_LEFT_VALUE, TEXT_CENTER);
+}

@@ -1,0 +1,25 @@
+// The status panel of the game screen: score, high score, time left, legend.
+#pragma once
+
+#include "../app/screen.h"
+
+class Snake;
+
+// Draws only what its callers ask for; destroying it clears the panel.
+class MessageInterface : public Interface {
+public:
+    ~MessageInterface() override;
+    // The legend of the special foods over the lower part of the panel.
+    void paint() override;
+    // Labels, score "0", the high score and time left "NONE"; returns 0.
+    int run() override;
+    // Both clear the whole panel area.
+    void erase() override;
+    void close() override;
+
+    // Draws the score over its slot.
+    void showScore(int score);
+    // Clears the time-left slot and shows the time left of the snake's
+    // effect, or "NONE".
+    void showTimeLeft(const Snake& snake);
+};
