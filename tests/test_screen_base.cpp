@@ -1,0 +1,226 @@
+// The canvas rules, buttons, mouse pumping, key priorities and the pacing wait.
+#include "fixture.h"
+#include "platform/clock.h"
+
+namespace {
+
+using fixture::GameTest;
+using fixture::win;
+
+class ScreenBase : public GameTest {
+protected:
+    ScreenBase() { loadData_ = false; }
+};
+
+TEST_F(ScreenBase, RectanglesIncludeBothEdgesInEitherCornerOrder) {
+    setFillColor(0x123456);
+    solidRect(30, 20, 10, 5);  // corners swapped
+    EXPECT_EQ(headless::shownPixel(win(10), win(5)), 0x123456u);
+    EXPECT_EQ(headless::shownPixel(win(30), win(20)), 0x123456u);
+    EXPECT_EQ(headless::shownPixel(win(31), win(20)), 0u);
+    EXPECT_EQ(headless::shownPixel(win(10), win(21)), 0u);
+    clearRect(10, 5, 10, 5);
+    EXPECT_EQ(headless::shownPixel(win(10), win(5)), 0u);
+    EXPECT_EQ(headless::shownPixel(win(11), win(5)), 0x123456u);
+}
+
+TEST_F(ScreenBase, RoundRectOutlineRunsThroughBothCornersWithRoundedCorners) {
+    setLineColor(0xFFFFFF);
+    roundRect(100, 100, 200, 150, 20, 20);
+    // Straight edges lie on the given coordinates, inside is untouched.
+    EXPECT_EQ(headless::shownPixel(win(150), win(100)), 0xFFFFFFu);
+    EXPECT_EQ(headless::shownPixel(win(150), win(150)), 0xFFFFFFu);
+    EXPECT_EQ(headless::shownPixel(win(100), win(125)), 0xFFFFFFu);
+    EXPECT_EQ(headless::shownPixel(win(200), win(125)), 0xFFFFFFu);
+    EXPECT_EQ(headless::shownPixel(win(150), win(125)), 0u);
+    // The corners are cut.
+    EXPECT_EQ(headless::shownPixel(win(100), win(100)), 0u);
+    EXPECT_EQ(headless::shownPixel(win(200), win(150)), 0u);
+    clearRoundRect(100, 100, 200, 150, 20, 20);
+    EXPECT_EQ(headless::shownPixel(win(150), win(100)), 0u);
+}
+
+TEST_F(ScreenBase, TextIsPlacedByFormatAndClippedToItsRectangle) {
+    const Rect rect{100, 100, 300, 140};
+    auto inkColumns = [&] {
+        int first = -1, last = -1;
+        for (int x = win(rect.left) - 5; x < win(rect.right) + 5; ++x) {
+            for (int y = win(rect.top); y < win(rect.bottom); ++y) {
+                if (headless::shownPixel(x, y) == 0xFFFFFFu) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+            }
+        }
+        return std::pair<int, int>(first, last);
+    };
+    drawTextInRect(L"HELLO", rect, TEXT_LEFT);
+    const auto left = inkColumns();
+    ASSERT_GE(left.first, win(rect.left));
+    EXPECT_LT(left.first, win(rect.left) + 4);
+    clearRect(rect.left, rect.top, rect.right, rect.bottom);
+    drawTextInRect(L"HELLO", rect, TEXT_RIGHT);
+    const auto right = inkColumns();
+    EXPECT_LT(right.second, win(rect.right));
+    EXPECT_GT(right.second, win(rect.right) - 4);
+    clearRect(rect.left, rect.top, rect.right, rect.bottom);
+    drawTextInRect(L"HELLO", rect, TEXT_CENTER);
+    const auto centred = inkColumns();
+    const int middle = (centred.first + centred.second) / 2;
+    EXPECT_NEAR(middle, win(200), 3);
+
+    // A text wider than its rectangle never paints outside it, and its
+    // black box erases what was under it.
+    setFillColor(0x00FF00);
+    solidRect(0, 200, 400, 240);
+    drawTextInRect(L"A MUCH TOO LONG LINE FOR THIS BOX", Rect{150, 210, 200, 230}, TEXT_CENTER);
+    for (int y = win(200); y <= win(240); ++y) {
+        EXPECT_EQ(headless::shownPixel(win(149), y), 0x00FF00u);
+        EXPECT_EQ(headless::shownPixel(win(200), y), 0x00FF00u);
+    }
+    EXPECT_EQ(headless::shownPixel(win(175), win(209)), 0x00FF00u);
+}
+
+TEST_F(ScreenBase, ButtonHoverAndClickEdges) {
+    Button b;
+    b.set(150, 35, 5, 624, 274, L"START");
+    b.draw();
+    const int outline = win(624 + 75);  // a pixel of the outer outline, top edge
+    EXPECT_EQ(headless::shownPixel(outline, win(274)), COLOR_DARK_GREY);
+
+    struct Case {
+        int x, y;  // drawing coordinates
+        std::uint32_t kind;
+        bool over, clicked;
+    } cases[] = {
+        {624, 290, MOUSE_LEFT_UP, false, false},   // on the left edge
+        {774, 290, MOUSE_LEFT_UP, false, false},   // on the right edge
+        {700, 274, MOUSE_LEFT_UP, false, false},   // on the top edge
+        {700, 309, MOUSE_LEFT_UP, false, false},   // on the bottom edge
+        {625, 275, MOUSE_LEFT_UP, true, true},     // just inside
+        {773, 308, MOUSE_LEFT_UP, true, true},
+        {700, 290, MOUSE_MOVE, true, false},       // hover only
+        {700, 290, MOUSE_LEFT_DOWN, true, false},  // pressed, not yet released
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " kind " << c.kind);
+        lastMouseMessage = MouseMessage{c.kind, 0, static_cast<std::int16_t>(win(c.x)),
+                                        static_cast<std::int16_t>(win(c.y)), 0};
+        EXPECT_EQ(b.isClicked(), c.clicked);
+        EXPECT_EQ(headless::shownPixel(outline, win(274)), c.over ? COLOR_WHITE : COLOR_DARK_GREY);
+        EXPECT_EQ(lastMouseMessage.kind, c.clicked ? MOUSE_MOVE : c.kind) << "a click is consumed";
+    }
+}
+
+TEST_F(ScreenBase, OneClickIsSeenByOneButtonOnly) {
+    Button first, second;
+    first.set(150, 35, 5, 624, 274, L"A");
+    second = first;  // the same place: both are under the pointer
+    headless::clickAt(headless::now(), win(700), win(290));
+    headless::advance(0);
+    pumpMouse();
+    EXPECT_EQ(headless::sounds().size(), 0u);
+    EXPECT_TRUE(first.isClicked());
+    EXPECT_FALSE(second.isClicked());
+    EXPECT_FALSE(first.isClicked()) << "nor by a later pass";
+    ASSERT_EQ(headless::sounds().size(), 1u);
+    EXPECT_EQ(headless::sounds()[0].path, "RESOURCES/SOUNDS/CLICK.WAV");
+}
+
+TEST_F(ScreenBase, PumpKeepsOnlyTheLastMessage) {
+    Button b;
+    b.set(150, 35, 5, 624, 274, L"A");
+    headless::clickAt(headless::now(), win(700), win(290));
+    headless::mouseAt(headless::now(), MOUSE_MOVE, win(701), win(290));
+    headless::advance(0);
+    pumpMouse();
+    EXPECT_FALSE(b.isClicked()) << "a click followed by a move in the same pass is lost";
+    EXPECT_EQ(lastMouseMessage.x, win(701));
+
+    // The queue holds at most 63 messages.
+    for (int i = 0; i < 100; ++i) headless::mouseAt(headless::now(), MOUSE_MOVE, i, 0);
+    headless::advance(0);
+    int taken = 0;
+    while (peekMouseMessage()) {
+        lastMouseMessage = getMouseMessage();
+        ++taken;
+    }
+    EXPECT_EQ(taken, MOUSE_QUEUE_LIMIT);
+    EXPECT_EQ(lastMouseMessage.x, MOUSE_QUEUE_LIMIT - 1) << "later messages are dropped";
+}
+
+TEST_F(ScreenBase, PollKeysTakesTheFirstKeyInPriority) {
+    struct Case {
+        std::vector<Key> down;
+        int expected;
+    } cases[] = {
+        {{}, -1},
+        {{Key::Escape, Key::W, Key::P}, 0},
+        {{Key::W, Key::D}, 2},
+        {{Key::E}, 3},
+        {{Key::D}, 4},
+        {{Key::C}, 5},
+        {{Key::S}, 6},
+        {{Key::X}, 6},
+        {{Key::S, Key::X}, 6},
+        {{Key::Z}, 7},
+        {{Key::A, Key::Q}, 8},
+        {{Key::Q}, 9},
+        {{Key::P}, 1},
+        {{Key::P, Key::Q}, 9},
+    };
+    for (const Case& c : cases) {
+        headless::reset();
+        for (Key k : c.down) headless::setKey(k, true);
+        EXPECT_EQ(pollKeys(), c.expected);
+    }
+}
+
+// ctest runs every test in a process of its own, so this is the program's
+// first wait.
+TEST(Pacing, FirstWaitLastsFullyFromThatCall) {
+    headless::reset(5000);
+    waitTicks(10);
+    EXPECT_EQ(headless::now(), 5010u);
+}
+
+TEST(Pacing, WaitTicksMeasuresFromThePreviousReturn) {
+    headless::reset(5000);
+    waitTicks(0);
+    waitTicks(10);
+    EXPECT_EQ(headless::now(), 5010u);
+    headless::advance(4);  // work between two waits counts toward the next
+    waitTicks(10);
+    EXPECT_EQ(headless::now(), 5020u);
+    headless::advance(25);  // a wait whose time has passed returns at once
+    waitTicks(10);
+    EXPECT_EQ(headless::now(), 5045u);
+    waitTicks(0);
+    EXPECT_EQ(headless::now(), 5045u);
+}
+
+TEST(Pacing, WaitTicksLastsAcrossTheCounterWrap) {
+    headless::reset(0xFFFFFFF0u);
+    waitTicks(0);
+    const std::uint32_t start = headless::now();
+    waitTicks(40);
+    EXPECT_EQ(headless::now() - start, 40u);
+    EXPECT_LT(headless::now(), 0x100u) << "the counter wrapped during the wait";
+}
+
+TEST(Pacing, ScriptedEventsFireDuringWaits) {
+    headless::reset(100);
+    std::vector<std::uint32_t> fired;
+    headless::at(105, [&] { fired.push_back(headless::now()); });
+    headless::at(103, [&] { fired.push_back(headless::now()); });
+    headless::keyAt(104, Key::P, true);
+    waitTicks(0);
+    waitTicks(1);
+    EXPECT_FALSE(keyDown(Key::P));
+    waitTicks(10);
+    EXPECT_TRUE(keyDown(Key::P));
+    EXPECT_EQ(fired, (std::vector<std::uint32_t>{103, 105}));
+    EXPECT_EQ(elapsedMs(), static_cast<std::int32_t>(headless::now() - 100));
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// Whole runs from start-up to the farewell: menu, error screen, no display, and what they show.
+#include "app/entry.h"
+#include "fixture.h"
+
+namespace {
+
+using fixture::GameTest;
+using fixture::win;
+
+constexpr std::uint32_t START = 1000;       // headless::reset's clock
+constexpr std::uint32_t MENU_UP = START + 1110;  // opening done (1.1 s), title still at rest
+
+const Button QUIT = columnButton(SLOT_BOTTOM, L"QUIT");
+const Button START_BUTTON = columnButton(SLOT_1, L"START");
+
+class Startup : public GameTest {
+protected:
+    Startup() { loadData_ = false; }
+
+    void TearDown() override { GameTest::TearDown(); }
+
+    std::vector<std::string> soundNames() const {
+        std::vector<std::string> names;
+        for (const auto& s : headless::sounds()) names.push_back(s.path.substr(s.path.rfind('/') + 1));
+        return names;
+    }
+
+    // Pixels of the frame ring and the panel outline, in window coordinates.
+    static void expectFrameAndOutline(bool present) {
+        const Color ring = present ? COLOR_WHITE : COLOR_BLACK;
+        for (auto [x, y] : {std::pair{7, 7}, {613, 613}, {310, 7}, {7, 310}, {613, 310}, {310, 613}, {13, 13}}) {
+            EXPECT_EQ(headless::shownPixel(x, y), ring) << x << "," << y;
+        }
+        EXPECT_EQ(headless::shownPixel(6, 6), COLOR_BLACK);
+        EXPECT_EQ(headless::shownPixel(614, 300), COLOR_BLACK);
+        // Five nested outlines (624, 0)-(774, 264), drawing coordinates.
+        for (int j = 0; j < 5; ++j) {
+            EXPECT_EQ(headless::shownPixel(win(700), win(j)), ring) << "top layer " << j;
+            EXPECT_EQ(headless::shownPixel(win(624 + j), win(132)), ring) << "left layer " << j;
+            EXPECT_EQ(headless::shownPixel(win(774 - j), win(132)), ring) << "right layer " << j;
+            EXPECT_EQ(headless::shownPixel(win(700), win(264 - j)), ring) << "bottom layer " << j;
+        }
+        EXPECT_EQ(headless::shownPixel(win(624), win(0)), COLOR_BLACK) << "rounded corner";
+    }
+};
+
+TEST_F(Startup, MenuThenQuitPlaysTheFarewellAndReturnsZero) {
+    bool checkedMenu = false;
+    headless::at(MENU_UP, [&] {
+        expectFrameAndOutline(true);
+        // Buttons at rest have dark grey outlines.
+        EXPECT_EQ(headless::shownPixel(win(700), win(SLOT_1)), COLOR_DARK_GREY);
+        EXPECT_EQ(headless::shownPixel(win(700), win(SLOT_BOTTOM)), COLOR_DARK_GREY);
+        EXPECT_EQ(headless::shownPixel(win(150 + 125), win(250)), COLOR_DARK_GREY) << "title at rest";
+    });
+    headless::mouseAt(MENU_UP + 10, MOUSE_MOVE, win(700), win(SLOT_1 + 17));
+    headless::at(MENU_UP + 20, [&] {
+        EXPECT_EQ(headless::shownPixel(win(700), win(SLOT_1)), COLOR_WHITE) << "hovered START";
+        EXPECT_EQ(headless::shownPixel(win(700), win(SLOT_1 + 4)), COLOR_WHITE);
+        EXPECT_EQ(headless::shownPixel(win(700), win(SLOT_2)), COLOR_DARK_GREY);
+        checkedMenu = true;
+    });
+    fixture::clickButton(MENU_UP + 100, QUIT);
+    EXPECT_EQ(runProgram(), 0);
+    EXPECT_TRUE(checkedMenu);
+    EXPECT_EQ(soundNames(), (std::vector<std::string>{"LOAD.WAV", "CLICK.WAV", "QUIT.WAV"}));
+    // The farewell lasts 5 x 40 + 100 x 10 + 2000 ms after the click.
+    EXPECT_GE(headless::now(), MENU_UP + 100 + 3200);
+    EXPECT_LE(headless::now(), MENU_UP + 100 + 3200 + 120);
+    expectFrameAndOutline(false);
+    EXPECT_FALSE(headless::windowIsOpen());
+}
+
+TEST_F(Startup, EscOnTheMenuLeavesAfterTheOpening) {
+    headless::keyAt(MENU_UP + 50, Key::Escape, true);
+    EXPECT_EQ(runProgram(), 0);
+    EXPECT_EQ(soundNames(), (std::vector<std::string>{"LOAD.WAV", "QUIT.WAV"}));
+    EXPECT_LE(headless::now(), MENU_UP + 60 + 3200 + 120);
+}
+
+TEST_F(Startup, EscHeldFromTheStartEndsTheMenuBeforeItsFirstPass) {
+    headless::setKey(Key::Escape, true);
+    EXPECT_EQ(runProgram(), 0);
+    EXPECT_EQ(soundNames(), (std::vector<std::string>{"LOAD.WAV", "QUIT.WAV"}));
+}
+
+TEST_F(Startup, AnyMissingDataFileShowsTheErrorScreen) {
+    for (const char* name : {"CUSTOM.QZ3", "DIF_EASY.QZ3", "DIF_NORMAL.QZ3", "DIF_DIFFICULT.QZ3", "DIF_INSANE.QZ3"}) {
+        SCOPED_TRACE(name);
+        const std::string kept = fixture::readFile(dataFile(name));
+        fixture::fs::remove(dataFile(name));
+        headless::reset();
+        lastMouseMessage = MouseMessage{};
+        bool sawError = false;
+        headless::at(MENU_UP, [&] {
+            expectFrameAndOutline(true);
+            EXPECT_EQ(headless::shownPixel(win(700), win(SLOT_BOTTOM)), COLOR_DARK_GREY) << "QUIT";
+            EXPECT_EQ(headless::shownPixel(win(700), win(SLOT_1)), COLOR_BLACK) << "no menu buttons";
+            sawError = true;
+        });
+        fixture::clickButton(MENU_UP + 100, QUIT);
+        EXPECT_EQ(runProgram(), 0);
+        EXPECT_TRUE(sawError);
+        EXPECT_EQ(soundNames(), (std::vector<std::string>{"LOAD.WAV", "ERROR.WAV", "CLICK.WAV", "QUIT.WAV"}));
+        fixture::writeFile(dataFile(name), kept);
+    }
+}
+
+TEST_F(Startup, ErrorScreenIgnoresKeys) {
+    fixture::fs::remove(settingsFile());
+    headless::keyAt(MENU_UP, Key::Escape, true);
+    headless::setTimeLimit(MENU_UP + 5000);
+    EXPECT_THROW(runProgram(), headless::TimeLimitReached) << "only QUIT leaves the error screen";
+}
+
+TEST_F(Startup, NoDisplayIsOneClearLineAndAFailingExit) {
+    headless::failNextOpen("cannot open the game window: no display");
+    testing::internal::CaptureStderr();
+    EXPECT_NE(runProgram(), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "snake3: cannot open the game window: no display\n");
+    EXPECT_TRUE(headless::sounds().empty());
+}
+
+}  // namespace
