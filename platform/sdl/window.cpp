@@ -1,0 +1,395 @@
+// The SDL2 window: opening and closing it, frames, mouse and keys, clocks and the pacing sleep.
+#include <SDL.h>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include <unistd.h>
+
+#include "../backend.h"
+#include "../clock.h"
+#include "../keys.h"
+#include "../mouse.h"
+#include "../text.h"
+#include "../video.h"
+
+// The audio device lives in sound.cpp; the window opens it early (so the
+// first sound starts without delay) and closes it with everything else.
+namespace sdlsound {
+void openDevice();
+void closeDevice();
+}  // namespace sdlsound
+
+namespace {
+
+constexpr std::uint64_t NS_PER_MS = 1000000;
+constexpr std::uint64_t NS_PER_S = 1000000000;
+// Refresh rate assumed when the display does not tell (or tells nonsense).
+constexpr int DEFAULT_REFRESH_HZ = 60;
+// Longest sleep without reading the window's events, so that the close box
+// and the mouse stay responsive during long waits.
+constexpr std::uint64_t MAX_SLEEP_NS = 10 * NS_PER_MS;
+
+std::uint64_t monotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::uint64_t>(ts.tv_sec) * NS_PER_S + static_cast<std::uint64_t>(ts.tv_nsec);
+}
+
+// Taken during static initialisation, i.e. as the process starts.
+const std::uint64_t processStartNs = monotonicNs();
+
+void sleepUntilNs(std::uint64_t deadline) {
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(deadline / NS_PER_S);
+    ts.tv_nsec = static_cast<long>(deadline % NS_PER_S);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
+}
+
+struct WindowState {
+    SDL_Window* window = nullptr;
+    bool videoStarted = false;
+    std::uint64_t frameNs = NS_PER_S / DEFAULT_REFRESH_HZ;
+    std::uint64_t nextFrameNs = 0;  // no frame before this moment
+    bool framePending = false;      // the shown image changed since the last frame
+    bool exposed = false;           // the window system lost our pixels: show them again
+    bool surfaceLost = false;       // the window surface was recreated: convert again
+    std::uint32_t buttons = 0;      // mouse buttons down, as SDL_BUTTON masks
+};
+
+WindowState state;
+std::string lastError;
+
+// The executable's file name without folder and extension.
+std::string programName() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) {
+        return "snake3";
+    }
+    std::string path(buf, static_cast<std::size_t>(n));
+    const std::string deleted = " (deleted)";
+    if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0) {
+        path.erase(path.size() - deleted.size());
+    }
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) {
+        name.erase(dot);
+    }
+    return name.empty() ? "snake3" : name;
+}
+
+int refreshRate(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 24 &&
+        mode.refresh_rate <= 1000) {
+        return mode.refresh_rate;
+    }
+    return DEFAULT_REFRESH_HZ;
+}
+
+// Copy the shown image (0x00BBGGRR) into the window surface and show it.
+void present() {
+    SDL_Surface* surface = SDL_GetWindowSurface(state.window);
+    if (surface == nullptr) {
+        return;
+    }
+    const std::uint32_t* src = shownImage();
+    const int w = surface->w < WINDOW_WIDTH ? surface->w : WINDOW_WIDTH;
+    const int h = surface->h < WINDOW_HEIGHT ? surface->h : WINDOW_HEIGHT;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        return;
+    }
+    const Uint32 format = surface->format->format;
+    auto* dstBase = static_cast<std::uint8_t*>(surface->pixels);
+    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+        // The usual X11 visual: 0xAARRGGBB; swap red and blue.
+        for (int y = 0; y < h; ++y) {
+            const std::uint32_t* s = src + static_cast<std::size_t>(y) * WINDOW_WIDTH;
+            auto* d = reinterpret_cast<std::uint32_t*>(dstBase + static_cast<std::size_t>(y) * surface->pitch);
+            for (int x = 0; x < w; ++x) {
+                const std::uint32_t p = s[x];
+                d[x] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+            }
+        }
+    } else if (format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888) {
+        // Same layout as the canvas.
+        for (int y = 0; y < h; ++y) {
+            const std::uint32_t* s = src + static_cast<std::size_t>(y) * WINDOW_WIDTH;
+            auto* d = reinterpret_cast<std::uint32_t*>(dstBase + static_cast<std::size_t>(y) * surface->pitch);
+            for (int x = 0; x < w; ++x) {
+                d[x] = s[x] | 0xFF000000u;
+            }
+        }
+    } else {
+        // Any other visual: let SDL convert (the canvas is ABGR8888 with alpha 0,
+        // which SDL ignores when the target has no alpha).
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_XBGR8888, src, WINDOW_WIDTH * 4, format, surface->pixels,
+                          surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    SDL_UpdateWindowSurface(state.window);
+}
+
+// Show a frame if the image changed (or the window needs one) and a frame is due.
+void serveFrame(std::uint64_t nowNs) {
+    if (takeShownChanged()) {
+        state.framePending = true;
+    }
+    if (state.surfaceLost) {
+        state.framePending = true;
+    }
+    if (state.framePending && nowNs >= state.nextFrameNs) {
+        present();
+        state.framePending = false;
+        state.surfaceLost = false;
+        state.exposed = false;
+        // Keep the frame rhythm when a frame came a little late; start a
+        // new rhythm after a pause.
+        state.nextFrameNs += state.frameNs;
+        if (state.nextFrameNs <= nowNs) {
+            state.nextFrameNs = nowNs + state.frameNs;
+        }
+    } else if (state.exposed) {
+        // Our pixels are still in the surface; only the window lost them.
+        SDL_UpdateWindowSurface(state.window);
+        state.exposed = false;
+    }
+}
+
+std::int16_t clamp16(long v) {
+    if (v < INT16_MIN) return INT16_MIN;
+    if (v > INT16_MAX) return INT16_MAX;
+    return static_cast<std::int16_t>(v);
+}
+
+std::uint8_t mouseFlags() {
+    std::uint8_t flags = 0;
+    const SDL_Keymod mod = SDL_GetModState();
+    if (mod & KMOD_CTRL) flags |= MOUSE_FLAG_CTRL;
+    if (mod & KMOD_SHIFT) flags |= MOUSE_FLAG_SHIFT;
+    if (state.buttons & SDL_BUTTON_LMASK) flags |= MOUSE_FLAG_LEFT;
+    if (state.buttons & SDL_BUTTON_MMASK) flags |= MOUSE_FLAG_MIDDLE;
+    if (state.buttons & SDL_BUTTON_RMASK) flags |= MOUSE_FLAG_RIGHT;
+    return flags;
+}
+
+void pushMouse(std::uint32_t kind, long x, long y, long wheel = 0) {
+    MouseMessage m{};
+    m.kind = kind;
+    m.flags = mouseFlags();
+    m.x = clamp16(x);
+    m.y = clamp16(y);
+    m.wheel = clamp16(wheel);
+    pushMouseMessage(m);
+}
+
+void mouseButton(const SDL_MouseButtonEvent& e, bool down) {
+    std::uint32_t kind = 0;
+    switch (e.button) {
+    case SDL_BUTTON_LEFT: kind = down ? MOUSE_LEFT_DOWN : MOUSE_LEFT_UP; break;
+    case SDL_BUTTON_RIGHT: kind = down ? MOUSE_RIGHT_DOWN : MOUSE_RIGHT_UP; break;
+    case SDL_BUTTON_MIDDLE: kind = down ? MOUSE_MIDDLE_DOWN : MOUSE_MIDDLE_UP; break;
+    default: return;
+    }
+    // The flags tell the buttons as they are after this event.
+    if (down) {
+        state.buttons |= SDL_BUTTON(e.button);
+    } else {
+        state.buttons &= ~SDL_BUTTON(e.button);
+    }
+    pushMouse(kind, e.x, e.y);
+}
+
+[[noreturn]] void quitNow() {
+    closeWindow();
+    std::exit(0);
+}
+
+// Read every waiting window event.
+void pumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            quitNow();
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE: quitNow();
+            case SDL_WINDOWEVENT_EXPOSED: state.exposed = true; break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESTORED: state.surfaceLost = true; break;
+            default: break;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            state.buttons = e.motion.state;
+            pushMouse(MOUSE_MOVE, e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN: mouseButton(e.button, true); break;
+        case SDL_MOUSEBUTTONUP: mouseButton(e.button, false); break;
+        case SDL_MOUSEWHEEL: {
+            // One notch is 120, positive away from the user.
+            long wheel = std::lround(e.wheel.preciseY * 120.0f);
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) wheel = -wheel;
+            pushMouse(MOUSE_WHEEL, e.wheel.mouseX, e.wheel.mouseY, wheel);
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+SDL_Scancode scancodeOf(Key key) {
+    switch (key) {
+    case Key::Escape: return SDL_SCANCODE_ESCAPE;
+    case Key::W: return SDL_SCANCODE_W;
+    case Key::E: return SDL_SCANCODE_E;
+    case Key::D: return SDL_SCANCODE_D;
+    case Key::C: return SDL_SCANCODE_C;
+    case Key::S: return SDL_SCANCODE_S;
+    case Key::X: return SDL_SCANCODE_X;
+    case Key::Z: return SDL_SCANCODE_Z;
+    case Key::A: return SDL_SCANCODE_A;
+    case Key::Q: return SDL_SCANCODE_Q;
+    case Key::P: return SDL_SCANCODE_P;
+    }
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+void stopVideo() {
+    if (state.window != nullptr) {
+        SDL_DestroyWindow(state.window);
+        state.window = nullptr;
+    }
+    if (state.videoStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        state.videoStarted = false;
+    }
+}
+
+// Only drivers that show a real window. Left alone, SDL falls back to its
+// offscreen driver when there is no display, and the game would run unseen.
+// An SDL_VIDEODRIVER set in the environment still wins.
+void chooseVideoDrivers() {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    // Without WAYLAND_DISPLAY the Wayland probe can only fail, noisily.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland != nullptr && *wayland != 0 ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+}
+
+}  // namespace
+
+bool openWindow(int width, int height, int /*flags*/) {
+    if (state.window != nullptr) {
+        return true;
+    }
+    lastError.clear();
+    // Our own pixels go straight to the window (X shared memory), no GL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    chooseVideoDrivers();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        lastError = std::string("cannot open the game window: no display (is DISPLAY set?): ") + SDL_GetError();
+        return false;
+    }
+    state.videoStarted = true;
+
+    std::string fontError;
+    if (!openFont(&fontError)) {
+        lastError = "cannot open the game window: " + (fontError.empty() ? std::string("no usable font") : fontError);
+        stopVideo();
+        return false;
+    }
+
+    const std::string title = programName();
+    state.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                    SDL_WINDOW_SHOWN);
+    if (state.window == nullptr) {
+        lastError = std::string("cannot open the game window: ") + SDL_GetError();
+        closeFont();
+        stopVideo();
+        return false;
+    }
+    // Keys are read by position only; no text input, no input method.
+    SDL_StopTextInput();
+
+    state.frameNs = NS_PER_S / static_cast<std::uint64_t>(refreshRate(state.window));
+    state.framePending = false;
+    state.exposed = false;
+    state.surfaceLost = false;
+    state.buttons = 0;
+    resetCanvas();
+    clearMouseQueue();
+    takeShownChanged();
+    present();  // the window starts black
+    state.nextFrameNs = monotonicNs() + state.frameNs;
+
+    sdlsound::openDevice();
+    return true;
+}
+
+const std::string& windowError() { return lastError; }
+
+void closeWindow() {
+    sdlsound::closeDevice();
+    if (state.window != nullptr) {
+        closeFont();
+        clearMouseQueue();
+    }
+    stopVideo();
+    SDL_Quit();
+}
+
+bool keyDown(Key key) {
+    if (state.window == nullptr) {
+        return false;
+    }
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    const SDL_Scancode code = scancodeOf(key);
+    return keys != nullptr && code > 0 && code < count && keys[code] != 0;
+}
+
+std::uint32_t tickCount() { return static_cast<std::uint32_t>(monotonicNs() / NS_PER_MS); }
+
+std::int32_t elapsedMs() { return static_cast<std::int32_t>((monotonicNs() - processStartNs) / NS_PER_MS); }
+
+void idleUntil(std::uint32_t since, std::uint32_t n) {
+    for (;;) {
+        if (state.window != nullptr) {
+            pumpEvents();
+        }
+        std::uint64_t nowNs = monotonicNs();
+        if (state.window != nullptr) {
+            serveFrame(nowNs);
+        }
+        const std::uint64_t nowMs = nowNs / NS_PER_MS;
+        const std::uint32_t passed = static_cast<std::uint32_t>(nowMs) - since;
+        if (passed >= n) {
+            return;
+        }
+        // The tick counter reaches since + n at the start of that millisecond.
+        std::uint64_t wake = (nowMs + (n - passed)) * NS_PER_MS;
+        if (state.window != nullptr) {
+            if (state.framePending && state.nextFrameNs < wake) {
+                wake = state.nextFrameNs;
+            }
+            if (wake > nowNs + MAX_SLEEP_NS) {
+                wake = nowNs + MAX_SLEEP_NS;
+            }
+        }
+        sleepUntilNs(wake);
+    }
+}
