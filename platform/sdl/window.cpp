@@ -285,7 +285,7 @@ void stopVideo() {
 void chooseVideoDrivers() {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     // Without WAYLAND_DISPLAY the Wayland probe can only fail, noisily.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland != nullptr && *wayland != 0 ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland != nullptr && *wayland != 0 ? "x11,wayland" : "x11");
 }
 
 }  // namespace
@@ -295,8 +295,6 @@ bool openWindow(int width, int height, int /*flags*/) {
         return true;
     }
     lastError.clear();
-    // Our own pixels go straight to the window (X shared memory), no GL.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     chooseVideoDrivers();
@@ -305,6 +303,12 @@ bool openWindow(int width, int height, int /*flags*/) {
         return false;
     }
     state.videoStarted = true;
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+        // Our own pixels go straight to the window through X shared memory,
+        // no OpenGL (faster and far smaller here). Other drivers may have no
+        // window framebuffer of their own and keep SDL's default.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
 
     std::string fontError;
     if (!openFont(&fontError)) {
