@@ -1,0 +1,368 @@
+// Whole games on the headless clock: steering, eating, pausing, dying, high scores, leaving.
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/sounds.h"
+#include "fixture.h"
+#include "game/board.h"
+#include "game/food.h"
+#include "game/game_interface.h"
+#include "platform/files.h"
+
+namespace {
+
+using fixture::win;
+
+constexpr Rect SCORE_SLOT{720, 10, 760, 40};
+constexpr Rect HIGH_SCORE_SLOT{720, 45, 760, 75};
+constexpr Rect TIME_LEFT_SLOT{650, 200, 750, 225};
+constexpr Rect GAME_OVER_LINE{650, 90, 750, 120};
+
+const Button PAUSE = columnButton(SLOT_1, L"PAUSE");
+const Button PLAY_AGAIN = columnButton(SLOT_1, L"PLAY AGAIN");
+const Button BOTTOM = columnButton(SLOT_BOTTOM, L"BACK TO MENU");  // also the pause's BACK
+
+// The settings file as the player left it; a rewrite would change its line ends.
+std::string settingsText(int highScore) {
+    return "highScore = " + std::to_string(highScore) +
+           "\r\ndifficulty = 0\r\nisMaster = 0\r\nisWallHacker = 0\r\nshowSpecial = 0\r\n";
+}
+
+std::vector<Color> grab(const Rect& r) {
+    std::vector<Color> pixels;
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) {
+            pixels.push_back(headless::canvasPixel(win(x), win(y)));
+        }
+    }
+    return pixels;
+}
+
+// The rectangle's pixels with nothing but the text drawn into it.
+std::vector<Color> rendered(const Rect& r, const std::wstring& text, int format = TEXT_CENTER) {
+    clearRect(r.left, r.top, r.right, r.bottom);
+    drawTextInRect(text, r, format);
+    return grab(r);
+}
+
+bool allBlack(const Rect& r) {
+    const auto pixels = grab(r);
+    return std::all_of(pixels.begin(), pixels.end(), [](Color c) { return c == COLOR_BLACK; });
+}
+
+Color cellColour(Cell c) {
+    return headless::canvasPixel(win(6 * c.x), win(6 * c.y));
+}
+
+Color pixelAt(int x, int y) {
+    return headless::canvasPixel(win(x), win(y));
+}
+
+std::vector<Cell> cellsHolding(std::uint32_t code) {
+    std::vector<Cell> cells;
+    for (int x = 1; x <= 99; ++x) {
+        for (int y = 1; y <= 99; ++y) {
+            if (board[x][y] == code) {
+                cells.push_back({x, y});
+            }
+        }
+    }
+    return cells;
+}
+
+void removeFoods() {
+    for (int x = 1; x <= 99; ++x) {
+        for (int y = 1; y <= 99; ++y) {
+            if (isFoodCode(board[x][y])) {
+                board[x][y] = CELL_EMPTY;
+                fillCell(x, y, COLOR_BLACK);
+            }
+        }
+    }
+}
+
+int soundCount(const std::wstring& sound) {
+    const std::string path = hostPath(sound);
+    return static_cast<int>(std::count_if(headless::sounds().begin(), headless::sounds().end(),
+                                          [&](const headless::SoundEvent& e) { return e.path == path; }));
+}
+
+class GameFlowTest : public fixture::GameTest {
+protected:
+    GameFlowTest() { loadData_ = false; }
+
+    void SetUp() override {
+        fixture::GameTest::SetUp();
+        headless::setTimeLimit(headless::now() + 20000);
+        settings.snakeDelay = 20;
+        settings.snakeLength = 3;
+        settings.normal = FoodParams{2, 10, 0, 1.0};
+        settings.invincible = FoodParams{1, 20, 3000, 1.0};
+        settings.poisoned = FoodParams{2, 3, 4000, 1.0};
+        settings.speeding = DelayFoodParams{{1, 7, 5000, 1.0}, 5};
+        settings.slow = DelayFoodParams{{1, 6, 6000, 1.0}, 5};
+        settings.invisible = FoodParams{1, 9, 7000, 1.0};
+        fixture::writeFile(settingsFile(), settingsText(0));
+        seedStart();
+    }
+
+    // Seeds the generator so that the next game's snake starts 19 to 39
+    // cells left of the right wall: running right, it reaches the wall
+    // within a second. Also starts the board afresh.
+    void seedStart() {
+        static unsigned seed = 0;
+        for (;;) {
+            std::srand(++seed);
+            start.x = std::rand() % 99 + 1;
+            start.y = std::rand() % 99 + 1;
+            if (start.x >= 60 && start.x <= 80) {
+                std::srand(seed);
+                resetBoard();
+                return;
+            }
+        }
+    }
+
+    // Before the first step: only our food, right of the head, and D held.
+    void foodAheadAndRunRight(std::uint32_t tick, std::uint32_t kind = CELL_NORMAL_FOOD) {
+        headless::at(tick, [this, kind] {
+            removeFoods();
+            board[start.x + 1][start.y] = kind;
+            headless::setKey(Key::D, true);
+        });
+    }
+
+    // For the next case of a test: no script, sounds or mouse message left,
+    // a black window; the clock runs on. Returns the clock.
+    std::uint32_t freshRun() {
+        headless::reset(headless::now());
+        headless::setTimeLimit(headless::now() + 20000);
+        lastMouseMessage = MouseMessage{};
+        EXPECT_TRUE(openWindow(WINDOW_WIDTH, WINDOW_HEIGHT, 0));
+        setOrigin(10, 10);
+        return headless::now();
+    }
+
+    int play() {
+        GameInterface game;
+        return game.run();
+    }
+
+    Cell start{};
+};
+
+TEST_F(GameFlowTest, StartSteerEatAndThePanelFollows) {
+    struct Case {
+        std::string name;
+        std::uint32_t eaten;
+        bool showSpecial;
+        std::wstring score;
+        std::wstring timeLeft;
+        std::size_t normalFoods;   // on the board afterwards
+        std::size_t specialFoods;  // of each special kind
+        std::wstring sound;
+    };
+    // Every chance is 1: each food that is tried is placed.
+    const std::vector<Case> cases = {
+        {"normal food, special foods off", CELL_NORMAL_FOOD, false, L"10", L"NONE", 1, 0, SOUND_NORMAL_FOOD},
+        {"normal food, special foods on", CELL_NORMAL_FOOD, true, L"10", L"NONE", 1, 1, SOUND_NORMAL_FOOD},
+        {"speeding food brings no new food", CELL_SPEEDING_FOOD, true, L"7", L"5000 ms", 0, 0, SOUND_SPECIAL_FOOD},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.showSpecial = c.showSpecial;
+        const std::uint32_t t0 = freshRun();
+        seedStart();
+        foodAheadAndRunRight(t0 + 1, c.eaten);
+
+        std::vector<Color> score, timeLeft;
+        std::map<std::uint32_t, std::vector<Cell>> foods;
+        std::map<std::uint32_t, Color> colours;
+        int eatSounds = 0;
+        headless::at(t0 + 35, [&] {  // the first step came at 28 ms, the next is due at 48
+            score = grab(SCORE_SLOT);
+            timeLeft = grab(TIME_LEFT_SLOT);
+            for (std::uint32_t kind = CELL_NORMAL_FOOD; kind <= CELL_INVISIBLE_FOOD; ++kind) {
+                foods[kind] = cellsHolding(kind);
+                if (!foods[kind].empty()) {
+                    colours[kind] = cellColour(foods[kind][0]);
+                }
+            }
+            eatSounds = soundCount(c.sound);
+            headless::setKey(Key::D, false);
+        });
+        fixture::clickButton(t0 + 40, BOTTOM);
+
+        EXPECT_EQ(play(), 0);
+        EXPECT_EQ(eatSounds, 1);
+        EXPECT_TRUE(score == rendered(SCORE_SLOT, c.score));
+        EXPECT_TRUE(timeLeft == rendered(TIME_LEFT_SLOT, c.timeLeft));
+        EXPECT_EQ(foods[CELL_NORMAL_FOOD].size(), c.normalFoods);
+        for (std::uint32_t kind = CELL_INVINCIBLE_FOOD; kind <= CELL_INVISIBLE_FOOD; ++kind) {
+            EXPECT_EQ(foods[kind].size(), c.specialFoods) << "kind " << kind;
+        }
+        for (const auto& [kind, colour] : colours) {
+            EXPECT_EQ(colour, foodColor(static_cast<int>(kind))) << "kind " << kind;
+        }
+    }
+}
+
+TEST_F(GameFlowTest, HoldingPReopensThePauseUntilReleased) {
+    headless::keyAt(1001, Key::D, true);  // asks for right, then lets go
+    headless::keyAt(1003, Key::D, false);
+    headless::keyAt(1005, Key::P, true);
+
+    struct Seen {
+        bool legend = false;
+        bool pauseButton = false;
+        int headX = 0;
+    };
+    auto look = [this](Seen& seen) {
+        return [this, &seen] {
+            seen.legend = pixelAt(655, 140) == COLOR_LIGHT_RED;
+            seen.pauseButton = pixelAt(PAUSE.left, PAUSE.top + 17) != COLOR_BLACK;
+            for (const Cell& c : cellsHolding(CELL_SNAKE)) {
+                if (c.y == start.y) {
+                    seen.headX = std::max(seen.headX, c.x);
+                }
+            }
+        };
+    };
+    Seen firstPause, secondPause, laterInSecondPause, resumed;
+    headless::at(1050, look(firstPause));
+    fixture::clickButton(1060, BOTTOM);  // BACK, with P still down
+    headless::at(1070, look(secondPause));
+    headless::at(1100, look(laterInSecondPause));
+    headless::keyAt(1110, Key::P, false);
+    fixture::clickButton(1120, BOTTOM);
+    headless::at(1150, look(resumed));
+    fixture::clickButton(1160, BOTTOM);  // BACK TO MENU
+
+    EXPECT_EQ(play(), 0);
+    EXPECT_TRUE(firstPause.legend);
+    EXPECT_FALSE(firstPause.pauseButton);
+    EXPECT_EQ(firstPause.headX, start.x);
+    EXPECT_TRUE(secondPause.legend) << "P still held: paused again";
+    EXPECT_FALSE(secondPause.pauseButton);
+    // The one pass between the pauses took the step that had come due.
+    EXPECT_EQ(secondPause.headX, start.x + 1);
+    EXPECT_EQ(laterInSecondPause.headX, start.x + 1) << "no step while paused";
+    EXPECT_FALSE(resumed.legend);
+    EXPECT_TRUE(resumed.pauseButton);
+    EXPECT_GT(resumed.headX, start.x) << "moving again after the pause";
+}
+
+TEST_F(GameFlowTest, DeathAtTheWallThenPlayAgain) {
+    headless::at(1001, [] {
+        removeFoods();
+        headless::setKey(Key::D, true);
+    });
+
+    std::vector<Color> overLine, scoreAfter;
+    Color deadHead = 0, oldHeadAfter = 0;
+    int deadSounds = 0, startSoundsAfter = 0;
+    std::vector<Cell> snakeAfter, foodsAfter;
+    bool overLineClearedAfter = false;
+    headless::at(2000, [&] {  // the wall was reached by 1850 at the latest
+        overLine = grab(GAME_OVER_LINE);
+        deadHead = cellColour({99, start.y});
+        deadSounds = soundCount(SOUND_DEAD);
+        headless::setKey(Key::D, false);
+    });
+    fixture::clickButton(2010, PLAY_AGAIN);
+    headless::at(2050, [&] {
+        snakeAfter = cellsHolding(CELL_SNAKE);
+        foodsAfter = cellsHolding(CELL_NORMAL_FOOD);
+        oldHeadAfter = cellColour({99, start.y});
+        startSoundsAfter = soundCount(SOUND_START);
+        scoreAfter = grab(SCORE_SLOT);
+        overLineClearedAfter = allBlack(GAME_OVER_LINE);
+    });
+    fixture::clickButton(2060, BOTTOM);
+
+    EXPECT_EQ(play(), 0);
+    EXPECT_EQ(deadHead, COLOR_LIGHT_GREY);
+    EXPECT_EQ(deadSounds, 1);
+    EXPECT_TRUE(overLine == rendered(GAME_OVER_LINE, L"GAME OVER !"));
+    ASSERT_EQ(snakeAfter.size(), 1u) << "a fresh snake, coiled on one cell";
+    if (snakeAfter[0].x != 99 || snakeAfter[0].y != start.y) {
+        EXPECT_EQ(oldHeadAfter, COLOR_BLACK) << "the old snake is gone";
+    }
+    EXPECT_EQ(foodsAfter.size(), 1u);
+    EXPECT_EQ(startSoundsAfter, 2);
+    EXPECT_TRUE(overLineClearedAfter);
+    EXPECT_TRUE(scoreAfter == rendered(SCORE_SLOT, L"0"));
+}
+
+TEST_F(GameFlowTest, OnlyAHigherScoreIsSavedAndShownAfterTheChoice) {
+    struct Case {
+        int highBefore;
+        bool saved;
+    };
+    const Case cases[] = {{0, true}, {9, true}, {10, false}, {11, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("high score " + std::to_string(c.highBefore));
+        const std::uint32_t t0 = freshRun();
+        settings.highScore = c.highBefore;
+        settings.normal.chance = 0;  // only the food laid by hand; it scores 10
+        fixture::writeFile(settingsFile(), settingsText(c.highBefore));
+        seedStart();
+        foodAheadAndRunRight(t0 + 1);
+
+        std::vector<Color> highDuringOver, highAfter;
+        std::string fileDuringOver;
+        headless::at(t0 + 1000, [&] {
+            highDuringOver = grab(HIGH_SCORE_SLOT);
+            fileDuringOver = fixture::readFile(settingsFile());
+            headless::setKey(Key::D, false);
+        });
+        fixture::clickButton(t0 + 1010, PLAY_AGAIN);
+        headless::at(t0 + 1050, [&] { highAfter = grab(HIGH_SCORE_SLOT); });
+        fixture::clickButton(t0 + 1060, BOTTOM);
+
+        EXPECT_EQ(play(), 0);
+        const int expected = c.saved ? 10 : c.highBefore;
+        EXPECT_EQ(settings.highScore, expected);
+        EXPECT_EQ(fileDuringOver, settingsText(c.highBefore)) << "nothing saved before the choice";
+        EXPECT_TRUE(highDuringOver == rendered(HIGH_SCORE_SLOT, std::to_wstring(c.highBefore)));
+        EXPECT_TRUE(highAfter == rendered(HIGH_SCORE_SLOT, std::to_wstring(expected)));
+        if (c.saved) {
+            EXPECT_EQ(fixture::readFile(settingsFile()),
+                      "highScore = 10\ndifficulty = 0\nisMaster = 0\nisWallHacker = 0\nshowSpecial = 0\n");
+        } else {
+            EXPECT_EQ(fixture::readFile(settingsFile()), settingsText(c.highBefore)) << "the file is not rewritten";
+        }
+    }
+}
+
+TEST_F(GameFlowTest, BackToMenuFromPlayAndFromGameOver) {
+    for (const bool fromGameOver : {false, true}) {
+        SCOPED_TRACE(fromGameOver ? "from game over" : "from play");
+        const std::uint32_t t0 = freshRun();
+        seedStart();
+        bool over = false;
+        if (fromGameOver) {
+            headless::at(t0 + 1, [] {
+                removeFoods();
+                headless::setKey(Key::D, true);
+            });
+            headless::at(t0 + 1000, [&] { over = !allBlack(GAME_OVER_LINE); });
+        }
+        fixture::clickButton(t0 + (fromGameOver ? 1010 : 50), BOTTOM);
+
+        EXPECT_EQ(play(), 0);
+        EXPECT_EQ(over, fromGameOver);
+        EXPECT_EQ(soundCount(SOUND_START), 1);
+        EXPECT_EQ(soundCount(SOUND_CLICK), 1);
+        EXPECT_TRUE(allBlack({630, 10, 760, 75})) << "the panel is cleared on leaving";
+        EXPECT_TRUE(allBlack({650, 175, 750, 225}));
+        EXPECT_EQ(settings.highScore, 0);
+        EXPECT_EQ(fixture::readFile(settingsFile()), settingsText(0));
+        headless::setKey(Key::D, false);
+    }
+}
+
+}  // namespace
