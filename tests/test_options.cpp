@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/settings.h"
-#include "app/sounds.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/text.h"
