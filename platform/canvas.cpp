@@ -1,5 +1,8 @@
 // The software canvas every backend draws through, with batch drawing and the mouse queue.
 #include <algorithm>
+#include <array>
+#include <map>
+#include <utility>
 #include <cstring>
 #include <deque>
 #include <vector>
@@ -95,6 +98,37 @@ struct RoundShape {
     bool inCornerRows(int y) const { return y < t + ry || y > b - ry; }
 };
 
+// The outline pixels of a rounded rectangle, relative to its top-left
+// corner. Screen loops redraw the same few outlines a thousand times a
+// second, so each shape is worked out once.
+const std::vector<std::pair<int, int>>& outlineOf(const RoundShape& s) {
+    static std::map<std::array<int, 4>, std::vector<std::pair<int, int>>> shapes;
+    const std::array<int, 4> key{s.r - s.l, s.b - s.t, s.rx, s.ry};
+    auto it = shapes.find(key);
+    if (it != shapes.end()) return it->second;
+    if (shapes.size() >= 256) shapes.clear();
+    std::vector<std::pair<int, int>> points;
+    auto add = [&](int x, int y) { points.emplace_back(x - s.l, y - s.t); };
+    for (int y = s.t; y <= s.b; ++y) {
+        if (y == s.t || y == s.b) {
+            for (int x = s.l; x <= s.r; ++x) {
+                if (s.contains(x, y)) add(x, y);
+            }
+        } else if (s.inCornerRows(y) && s.rx > 0) {
+            for (int x = s.l; x < s.l + s.rx; ++x) {
+                if (s.onOutline(x, y)) add(x, y);
+            }
+            for (int x = s.r - s.rx + 1; x <= s.r; ++x) {
+                if (s.onOutline(x, y)) add(x, y);
+            }
+        } else {
+            add(s.l, y);
+            add(s.r, y);
+        }
+    }
+    return shapes.emplace(key, std::move(points)).first->second;
+}
+
 }  // namespace
 
 void resetCanvas() {
@@ -149,29 +183,10 @@ void clearRect(int l, int t, int r, int b) {
     fillWindowRect(l + originX, t + originY, r + originX, b + originY, 0);
 }
 
+
 void roundRect(int l, int t, int r, int b, int ew, int eh) {
     const RoundShape s(l + originX, t + originY, r + originX, b + originY, ew, eh);
-    for (int y = s.t; y <= s.b; ++y) {
-        if (y == s.t || y == s.b) {
-            for (int x = s.l; x <= s.r; ++x) {
-                if (s.contains(x, y)) setPixel(x, y, lineColor);
-            }
-        } else if (s.inCornerRows(y)) {
-            for (int x = s.l; x < s.l + s.rx; ++x) {
-                if (s.onOutline(x, y)) setPixel(x, y, lineColor);
-            }
-            for (int x = s.r - s.rx + 1; x <= s.r; ++x) {
-                if (s.onOutline(x, y)) setPixel(x, y, lineColor);
-            }
-            if (s.rx == 0) {
-                setPixel(s.l, y, lineColor);
-                setPixel(s.r, y, lineColor);
-            }
-        } else {
-            setPixel(s.l, y, lineColor);
-            setPixel(s.r, y, lineColor);
-        }
-    }
+    for (const auto& [dx, dy] : outlineOf(s)) setPixel(s.l + dx, s.t + dy, lineColor);
 }
 
 void clearRoundRect(int l, int t, int r, int b, int ew, int eh) {
