@@ -15,9 +15,15 @@ void resetCanvas();
 const std::uint32_t* shownImage();
 // The canvas being drawn on (the same layout), whatever the batch mode.
 const std::uint32_t* canvasImage();
-// True once after each change of the shown image; a backend presents a
-// frame only then.
-bool takeShownChanged();
+// Rows of the image, first to last inclusive; empty when first > last.
+struct RowSpan {
+    int first;
+    int last;
+    bool empty() const { return first > last; }
+};
+// The rows of the shown image that changed since the last call; a backend
+// presents a frame only when this is not empty, and only these rows.
+RowSpan takeShownChange();
 
 // Called by a backend when the window reports a mouse event; dropped when
 // MOUSE_QUEUE_LIMIT messages already wait.

@@ -20,17 +20,24 @@ constexpr int H = WINDOW_HEIGHT;
 std::vector<std::uint32_t> canvas(static_cast<size_t>(W) * H, 0);
 std::vector<std::uint32_t> front(static_cast<size_t>(W) * H, 0);
 bool batch = false;
-bool backDirty = false;   // canvas changed since the last flush
-bool shownDirty = true;   // the shown image changed since a backend last looked
+constexpr RowSpan NO_ROWS{H, -1};
+constexpr RowSpan ALL_ROWS{0, H - 1};
+RowSpan backChange = NO_ROWS;   // canvas rows changed since the last flush
+RowSpan shownChange = ALL_ROWS; // shown rows changed since a backend last looked
 int originX = 0;
 int originY = 0;
 Color lineColor = 0xFFFFFF;
 Color fillColor = 0xFFFFFF;
 std::deque<MouseMessage> mouseQueue;
 
-void noteChange() {
-    backDirty = true;
-    if (!batch) shownDirty = true;
+void widen(RowSpan& span, const RowSpan& rows) {
+    span.first = std::min(span.first, rows.first);
+    span.last = std::max(span.last, rows.last);
+}
+
+void noteChange(int y) {
+    widen(backChange, RowSpan{y, y});
+    if (!batch) widen(shownChange, RowSpan{y, y});
 }
 
 // Window coordinates, clipped.
@@ -39,7 +46,7 @@ inline void setPixel(int x, int y, Color c) {
     std::uint32_t& p = canvas[static_cast<size_t>(y) * W + x];
     if (p != c) {
         p = c;
-        noteChange();
+        noteChange(y);
     }
 }
 
@@ -55,7 +62,7 @@ void fillWindowRect(int l, int t, int r, int b, Color c) {
         for (int x = l; x <= r; ++x) {
             if (row[x] != c) {
                 row[x] = c;
-                noteChange();
+                noteChange(y);
             }
         }
     }
@@ -90,9 +97,17 @@ struct RoundShape {
         return dx * dx + dy * dy <= 1.0;
     }
 
+    // Inside, with a neighbour (diagonals included) outside: a closed line
+    // without diagonal steps, so nested outlines one pixel apart leave no
+    // holes between them.
     bool onOutline(int x, int y) const {
-        return contains(x, y) && (!contains(x - 1, y) || !contains(x + 1, y) ||
-                                  !contains(x, y - 1) || !contains(x, y + 1));
+        if (!contains(x, y)) return false;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (!contains(x + dx, y + dy)) return true;
+            }
+        }
+        return false;
     }
 
     bool inCornerRows(int y) const { return y < t + ry || y > b - ry; }
@@ -135,8 +150,8 @@ void resetCanvas() {
     std::fill(canvas.begin(), canvas.end(), 0u);
     std::fill(front.begin(), front.end(), 0u);
     batch = false;
-    backDirty = false;
-    shownDirty = true;
+    backChange = NO_ROWS;
+    shownChange = ALL_ROWS;
     originX = originY = 0;
     lineColor = 0xFFFFFF;
     fillColor = 0xFFFFFF;
@@ -146,10 +161,10 @@ const std::uint32_t* canvasImage() { return canvas.data(); }
 
 const std::uint32_t* shownImage() { return batch ? front.data() : canvas.data(); }
 
-bool takeShownChanged() {
-    const bool changed = shownDirty;
-    shownDirty = false;
-    return changed;
+RowSpan takeShownChange() {
+    const RowSpan change = shownChange;
+    shownChange = NO_ROWS;
+    return change;
 }
 
 void pushMouseMessage(const MouseMessage& message) {
@@ -227,19 +242,22 @@ void clearDevice() { fillWindowRect(0, 0, W - 1, H - 1, 0); }
 void beginBatch() {
     front = canvas;
     batch = true;
-    backDirty = false;
+    backChange = NO_ROWS;
 }
 
+// Only the rows drawn on since the last flush are copied and shown anew.
 void flushBatch() {
-    if (batch && backDirty) {
-        std::memcpy(front.data(), canvas.data(), canvas.size() * sizeof(std::uint32_t));
-        shownDirty = true;
+    if (batch && !backChange.empty()) {
+        const size_t offset = static_cast<size_t>(backChange.first) * W;
+        const size_t count = static_cast<size_t>(backChange.last - backChange.first + 1) * W;
+        std::memcpy(front.data() + offset, canvas.data() + offset, count * sizeof(std::uint32_t));
+        widen(shownChange, backChange);
     }
-    backDirty = false;
+    backChange = NO_ROWS;
 }
 
 void endBatch() {
     batch = false;
-    backDirty = false;
-    shownDirty = true;
+    widen(shownChange, backChange);
+    backChange = NO_ROWS;
 }

@@ -158,5 +158,5 @@ void idleUntil(std::uint32_t since, std::uint32_t n) {
         moveTo(target);
         fireDue();
     }
-    takeShownChanged();
+    takeShownChange();
 }

@@ -1,4 +1,5 @@
 // The SDL2 window: opening and closing it, frames, mouse and keys, clocks and the pacing sleep.
+#include <algorithm>
 #include <SDL.h>
 
 #include <cerrno>
@@ -59,6 +60,7 @@ struct WindowState {
     std::uint64_t frameNs = NS_PER_S / DEFAULT_REFRESH_HZ;
     std::uint64_t nextFrameNs = 0;  // no frame before this moment
     bool framePending = false;      // the shown image changed since the last frame
+    RowSpan pendingRows{WINDOW_HEIGHT, -1};  // the rows that changed meanwhile
     bool exposed = false;           // the window system lost our pixels: show them again
     bool surfaceLost = false;       // the window surface was recreated: convert again
     std::uint32_t buttons = 0;      // mouse buttons down, as SDL_BUTTON masks
@@ -98,14 +100,22 @@ int refreshRate(SDL_Window* window) {
 }
 
 // Copy the shown image (0x00BBGGRR) into the window surface and show it.
-void present() {
+// Copy the given rows of the shown image to the window.
+void present(RowSpan rows) {
     SDL_Surface* surface = SDL_GetWindowSurface(state.window);
     if (surface == nullptr) {
         return;
     }
-    const std::uint32_t* src = shownImage();
     const int w = surface->w < WINDOW_WIDTH ? surface->w : WINDOW_WIDTH;
     const int h = surface->h < WINDOW_HEIGHT ? surface->h : WINDOW_HEIGHT;
+    rows.first = std::max(rows.first, 0);
+    rows.last = std::min(rows.last, h - 1);
+    if (rows.empty()) {
+        return;
+    }
+    const int y0 = rows.first;
+    const int y1 = rows.last + 1;
+    const std::uint32_t* src = shownImage();
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
         return;
     }
@@ -113,7 +123,7 @@ void present() {
     auto* dstBase = static_cast<std::uint8_t*>(surface->pixels);
     if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
         // The usual X11 visual: 0xAARRGGBB; swap red and blue.
-        for (int y = 0; y < h; ++y) {
+        for (int y = y0; y < y1; ++y) {
             const std::uint32_t* s = src + static_cast<std::size_t>(y) * WINDOW_WIDTH;
             auto* d = reinterpret_cast<std::uint32_t*>(dstBase + static_cast<std::size_t>(y) * surface->pitch);
             for (int x = 0; x < w; ++x) {
@@ -123,7 +133,7 @@ void present() {
         }
     } else if (format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888) {
         // Same layout as the canvas.
-        for (int y = 0; y < h; ++y) {
+        for (int y = y0; y < y1; ++y) {
             const std::uint32_t* s = src + static_cast<std::size_t>(y) * WINDOW_WIDTH;
             auto* d = reinterpret_cast<std::uint32_t*>(dstBase + static_cast<std::size_t>(y) * surface->pitch);
             for (int x = 0; x < w; ++x) {
@@ -133,25 +143,32 @@ void present() {
     } else {
         // Any other visual: let SDL convert (the canvas is ABGR8888 with alpha 0,
         // which SDL ignores when the target has no alpha).
-        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_XBGR8888, src, WINDOW_WIDTH * 4, format, surface->pixels,
+        SDL_ConvertPixels(w, y1 - y0, SDL_PIXELFORMAT_XBGR8888, src + static_cast<std::size_t>(y0) * WINDOW_WIDTH,
+                          WINDOW_WIDTH * 4, format, dstBase + static_cast<std::size_t>(y0) * surface->pitch,
                           surface->pitch);
     }
     if (SDL_MUSTLOCK(surface)) {
         SDL_UnlockSurface(surface);
     }
-    SDL_UpdateWindowSurface(state.window);
+    const SDL_Rect changed{0, y0, w, y1 - y0};
+    SDL_UpdateWindowSurfaceRects(state.window, &changed, 1);
 }
 
 // Show a frame if the image changed (or the window needs one) and a frame is due.
 void serveFrame(std::uint64_t nowNs) {
-    if (takeShownChanged()) {
+    const RowSpan change = takeShownChange();
+    if (!change.empty()) {
+        state.pendingRows.first = std::min(state.pendingRows.first, change.first);
+        state.pendingRows.last = std::max(state.pendingRows.last, change.last);
         state.framePending = true;
     }
     if (state.surfaceLost) {
+        state.pendingRows = RowSpan{0, WINDOW_HEIGHT - 1};
         state.framePending = true;
     }
     if (state.framePending && nowNs >= state.nextFrameNs) {
-        present();
+        present(state.pendingRows);
+        state.pendingRows = RowSpan{WINDOW_HEIGHT, -1};
         state.framePending = false;
         state.surfaceLost = false;
         state.exposed = false;
@@ -336,8 +353,9 @@ bool openWindow(int width, int height, int /*flags*/) {
     state.buttons = 0;
     resetCanvas();
     clearMouseQueue();
-    takeShownChanged();
-    present();  // the window starts black
+    takeShownChange();
+    state.pendingRows = RowSpan{WINDOW_HEIGHT, -1};
+    present(RowSpan{0, WINDOW_HEIGHT - 1});  // the window starts black
     state.nextFrameNs = monotonicNs() + state.frameNs;
 
     sdlsound::openDevice();
