@@ -12,6 +12,7 @@
 #include "app/screen.h"
 #include "app/settings.h"
 #include "platform/headless/headless.h"
+#include "platform/text.h"
 #include "platform/video.h"
 
 namespace fixture {
@@ -26,6 +27,29 @@ constexpr int win(int drawing) { return drawing + 10; }
 // A click in the middle of a button, scripted at tick.
 inline void clickButton(std::uint32_t tick, const Button& b) {
     headless::clickAt(tick, win(b.left + b.width / 2), win(b.top + b.height / 2));
+}
+
+// True when text is drawn in the drawing rectangle, centred (TEXT_CENTER)
+// or from its left edge (TEXT_LEFT), within a few pixels of where the
+// font's rounding puts it: its box white where the glyphs are inked, black
+// elsewhere.
+inline bool shows(const std::wstring& text, const Rect& r, int format = TEXT_CENTER) {
+    const TextMask& mask = renderText(text);
+    const int x0 = format == TEXT_CENTER ? r.left + (r.right - r.left - mask.width) / 2 : r.left;
+    const int y0 = r.top + (r.bottom - r.top - mask.height) / 2;
+    for (int dy = -3; dy <= 3; ++dy) {
+        for (int dx = format == TEXT_CENTER ? -3 : 0; dx <= 3; ++dx) {
+            bool all = true;
+            for (int j = 0; j < mask.height && all; ++j) {
+                for (int i = 0; i < mask.width && all; ++i) {
+                    const Color want = mask.bits[static_cast<size_t>(j) * mask.width + i] ? 0xFFFFFF : 0;
+                    all = headless::shownPixel(win(x0 + dx + i), win(y0 + dy + j)) == want;
+                }
+            }
+            if (all) return true;
+        }
+    }
+    return false;
 }
 
 inline void writeFile(const fs::path& path, const std::string& text) {

@@ -62,30 +62,9 @@ constexpr int SPECIAL_TOP = 400;
 // What the player sees at a drawing coordinate.
 Color pixel(int x, int y) { return headless::shownPixel(x + ORIGIN, y + ORIGIN); }
 
-// True when text is drawn centred in the drawing rectangle (within a few
-// pixels of the centre, whatever the font's rounding): every pixel of its
-// box white where the glyphs are inked, black elsewhere.
-bool showsCentred(const std::wstring& text, int left, int top, int right, int bottom) {
-    const TextMask& mask = renderText(text);
-    const int x0 = left + (right - left - mask.width) / 2;
-    const int y0 = top + (bottom - top - mask.height) / 2;
-    for (int dy = -3; dy <= 3; ++dy) {
-        for (int dx = -3; dx <= 3; ++dx) {
-            bool all = true;
-            for (int j = 0; j < mask.height && all; ++j) {
-                for (int i = 0; i < mask.width && all; ++i) {
-                    const Color want = mask.bits[static_cast<size_t>(j) * mask.width + i] ? 0xFFFFFF : 0;
-                    all = pixel(x0 + dx + i, y0 + dy + j) == want;
-                }
-            }
-            if (all) return true;
-        }
-    }
-    return false;
-}
 
 bool showsValue(int valueTop, const std::wstring& text) {
-    return showsCentred(text, 400, valueTop, 500, valueTop + 100);
+    return fixture::shows(text, Rect{400, valueTop, 500, valueTop + 100});
 }
 
 class OptionsTest : public fixture::GameTest {
@@ -290,8 +269,8 @@ TEST_F(OptionsTest, MenuOpensOptionsAndComesBackWithTheChangeSaved) {
     bool menuBack = false;
     Color valueArea = 0xFFFFFF;
     headless::at(1350, [&] {
-        menuBack = showsCentred(L"OPTIONS", 624, SLOT_2, 774, SLOT_2 + 35) &&
-                   showsCentred(L"QUIT", 624, SLOT_BOTTOM, 774, SLOT_BOTTOM + 35);
+        menuBack = fixture::shows(L"OPTIONS", Rect{624, SLOT_2, 774, SLOT_2 + 35}) &&
+                   fixture::shows(L"QUIT", Rect{624, SLOT_BOTTOM, 774, SLOT_BOTTOM + 35});
         valueArea = headless::shownPixel(450 + 10, DIFFICULTY_TOP + 50 + 10);
     });
     headless::keyAt(1400, Key::Escape, true);

@@ -28,28 +28,6 @@ constexpr int BACK_Y = 554 + 17 + ORIGIN;
 // What the player sees at a drawing coordinate.
 Color pixel(int x, int y) { return headless::shownPixel(x + ORIGIN, y + ORIGIN); }
 
-// True when text is drawn in the drawing rectangle, centred (TEXT_CENTER)
-// or from its left edge (TEXT_LEFT), within a few pixels of where the
-// font's rounding puts it: its box white where the glyphs are inked, black
-// elsewhere.
-bool shows(const std::wstring& text, const Rect& r, int format = TEXT_CENTER) {
-    const TextMask& mask = renderText(text);
-    const int x0 = format == TEXT_CENTER ? r.left + (r.right - r.left - mask.width) / 2 : r.left;
-    const int y0 = r.top + (r.bottom - r.top - mask.height) / 2;
-    for (int dy = -3; dy <= 3; ++dy) {
-        for (int dx = format == TEXT_CENTER ? -3 : 0; dx <= 3; ++dx) {
-            bool all = true;
-            for (int j = 0; j < mask.height && all; ++j) {
-                for (int i = 0; i < mask.width && all; ++i) {
-                    const Color want = mask.bits[static_cast<size_t>(j) * mask.width + i] ? 0xFFFFFF : 0;
-                    all = pixel(x0 + dx + i, y0 + dy + j) == want;
-                }
-            }
-            if (all) return true;
-        }
-    }
-    return false;
-}
 
 using PagesTest = fixture::GameTest;
 
@@ -107,7 +85,7 @@ struct Line {
 
 void expectLines(const std::vector<Line>& lines) {
     for (const Line& line : lines) {
-        EXPECT_TRUE(shows(line.text, line.rect, line.format)) << std::string(line.text.begin(), line.text.end());
+        EXPECT_TRUE(fixture::shows(line.text, line.rect, line.format)) << std::string(line.text.begin(), line.text.end());
     }
 }
 
@@ -135,7 +113,7 @@ TEST_F(PagesTest, HelpShowsKeyCapsWithStraightKeysFramedThriceAndDiagonalsOnce) 
                 EXPECT_EQ(pixel(cap.left + i, midY), want) << "left, layer " << i;
             }
         }
-        EXPECT_TRUE(shows(cap.caption, Rect{cap.left, cap.top, cap.left + 30, cap.top + 30}));
+        EXPECT_TRUE(fixture::shows(cap.caption, Rect{cap.left, cap.top, cap.left + 30, cap.top + 30}));
     }
     // The centre of the grid stays empty.
     for (int y = 285; y <= 315; ++y)
@@ -169,7 +147,7 @@ TEST_F(PagesTest, HelpShowsEachFoodInItsBoardColour) {
         EXPECT_EQ(pixel(91, food.y + 5), 0u);
         EXPECT_EQ(pixel(85, food.y - 1), 0u);
         EXPECT_EQ(pixel(85, food.y + 11), 0u);
-        EXPECT_TRUE(shows(food.text, Rect{100, food.y - 5, 600, food.y + 15}, TEXT_LEFT));
+        EXPECT_TRUE(fixture::shows(food.text, Rect{100, food.y - 5, 600, food.y + 15}, TEXT_LEFT));
     }
 }
 
@@ -220,7 +198,7 @@ TEST_F(PagesTest, LeftoverClickOpensVersionPageWhenTheTitleMovesUnderIt) {
     // take it down over this point.
     headless::clickAt(1010, 300 + ORIGIN, 331 + ORIGIN);
     bool versionShown = false;
-    headless::at(1500, [&] { versionShown = shows(L"VERSION 3.2", Rect{0, 150, 600, 200}); });
+    headless::at(1500, [&] { versionShown = fixture::shows(L"VERSION 3.2", Rect{0, 150, 600, 200}); });
     headless::clickAt(1600, BACK_X, BACK_Y);
     headless::keyAt(1700, Key::Escape, true);
 
