@@ -34,10 +34,8 @@ void EggInterface::paint() {
     playSound(SOUND_NEW_PAGE);
     erase();
 
-    Button label;
     for (const PageLine& line : PAGE_LINES) {
-        label.set(line.width, line.height, 0, line.left, line.top, line.caption);
-        label.draw();
+        drawLabel(line.width, line.height, line.left, line.top, line.caption);
     }
 
     columnButton(SLOT_BOTTOM, L"BACK").draw();

@@ -11,13 +11,6 @@ namespace {
 
 const std::wstring TITLE = L"------ ORLO'S SNAKE 3 ------";
 
-// A centred caption across the board's width.
-void boardLabel(int width, int height, int top, const std::wstring& caption) {
-    Button label;
-    label.set(width, height, 0, 0, top, caption);
-    label.draw();
-}
-
 struct KeyCap {
     const wchar_t* caption;
     int layers;  // 3 for the straight directions, 1 for the diagonals
@@ -71,9 +64,9 @@ void HelpInterface::paint() {
     playSound(SOUND_NEW_PAGE);
     erase();
 
-    boardLabel(600, 50, 50, TITLE);
-    boardLabel(600, 50, 100, L"THANK YOU FOR PLAYING THIS GAME !");
-    boardLabel(600, 25, 200, L"- KEY INFORMATION -");
+    drawLabel(600, 50, 0, 50, TITLE);
+    drawLabel(600, 50, 0, 100, L"THANK YOU FOR PLAYING THIS GAME !");
+    drawLabel(600, 25, 0, 200, L"- KEY INFORMATION -");
 
     Button cap;
     for (const KeyCap& key : KEY_CAPS) {
@@ -86,8 +79,8 @@ void HelpInterface::paint() {
     drawTextInRect(L"you can then move in all 8 directions !", Rect{250, 320, 550, 350},
                    TEXT_CENTER);
 
-    boardLabel(600, 25, 400, L"- FOOD INFORMATION -");
-    boardLabel(600, 25, 425, L"There are 6 kinds of foods in this game.");
+    drawLabel(600, 25, 0, 400, L"- FOOD INFORMATION -");
+    drawLabel(600, 25, 0, 425, L"There are 6 kinds of foods in this game.");
 
     for (const FoodLine& food : FOOD_LINES) {
         setFillColor(food.colour);

@@ -72,11 +72,7 @@ void normaliseOptions() {
     }
 }
 
-void drawValue(Row row) {
-    Button label;
-    label.set(VALUE_SIZE, VALUE_SIZE, 0, VALUE_LEFT, valueTop(row), valueText(row));
-    label.draw();
-}
+void drawValue(Row row) { drawLabel(VALUE_SIZE, VALUE_SIZE, VALUE_LEFT, valueTop(row), valueText(row)); }
 
 // Either arrow of a switch row flips it; the difficulty arrows step the
 // level and wrap at both ends.
@@ -93,23 +89,17 @@ void change(Row row, bool less) {
 }
 
 void drawLabels(Row row) {
-    Button label;
     switch (row) {
     case Row::Difficulty:
-        label.set(300, 100, 0, 0, 100, L"DIFFICULTY");
-        label.draw();
+        drawLabel(300, 100, 0, 100, L"DIFFICULTY");
         break;
     case Row::Master:
-        label.set(300, 20, 0, 0, 230, L"MASTER SNAKE");
-        label.draw();
-        label.set(300, 20, 0, 0, 250, L"(TO MOVE IN 8 DIRECTIONS)");
-        label.draw();
+        drawLabel(300, 20, 0, 230, L"MASTER SNAKE");
+        drawLabel(300, 20, 0, 250, L"(TO MOVE IN 8 DIRECTIONS)");
         break;
     case Row::WallHacker:
-        label.set(300, 20, 0, 0, 330, L"WALL HACKER");
-        label.draw();
-        label.set(300, 20, 0, 0, 350, L"(GO THROUGH THE WALL)");
-        label.draw();
+        drawLabel(300, 20, 0, 330, L"WALL HACKER");
+        drawLabel(300, 20, 0, 350, L"(GO THROUGH THE WALL)");
         break;
     case Row::Special:
         drawTextInRect(L"SPECIAL FOOD", Rect{0, 400, 300, 500}, TEXT_CENTER);
