@@ -110,15 +110,16 @@ protected:
     }
 
     // Seeds the generator so that the next game's snake starts 19 to 39
-    // cells left of the right wall: running right, it reaches the wall
-    // within a second. Also starts the board afresh.
+    // cells left of the right wall, and at least 10 cells from the top and
+    // bottom walls: running right, it reaches the wall within a second.
+    // Also starts the board afresh.
     void seedStart() {
         static unsigned seed = 0;
         for (;;) {
             std::srand(++seed);
             start.x = std::rand() % 99 + 1;
             start.y = std::rand() % 99 + 1;
-            if (start.x >= 60 && start.x <= 80) {
+            if (start.x >= 60 && start.x <= 80 && start.y >= 10 && start.y <= 90) {
                 std::srand(seed);
                 resetBoard();
                 return;
@@ -207,6 +208,76 @@ TEST_F(GameFlowTest, StartSteerEatAndThePanelFollows) {
         for (const auto& [kind, colour] : colours) {
             EXPECT_EQ(colour, foodColor(static_cast<int>(kind))) << "kind " << kind;
         }
+    }
+}
+
+TEST_F(GameFlowTest, KeysSteerAndFourDirectionModeIgnoresDiagonals) {
+    struct Case {
+        std::string name;
+        bool master;
+        std::vector<Key> keys;  // held one after the other
+        int dx, dy;             // the way the snake went; 0, 0: it never left its cell
+    };
+    const std::vector<Case> cases = {
+        {"W goes up", false, {Key::W}, 0, -1},
+        {"A goes left", false, {Key::A}, -1, 0},
+        {"S goes down", false, {Key::S}, 0, 1},
+        {"X goes down", false, {Key::X}, 0, 1},
+        {"D goes right", false, {Key::D}, 1, 0},
+        {"Q ignored", false, {Key::Q}, 0, 0},
+        {"E ignored", false, {Key::E}, 0, 0},
+        {"Z ignored", false, {Key::Z}, 0, 0},
+        {"C ignored", false, {Key::C}, 0, 0},
+        {"Esc ignored", false, {Key::Escape}, 0, 0},
+        {"E while running right", false, {Key::D, Key::E}, 1, 0},
+        {"Z while running up", false, {Key::W, Key::Z}, 0, -1},
+        {"Esc while running left", false, {Key::A, Key::Escape}, -1, 0},
+        {"master: E goes up-right", true, {Key::E}, 1, -1},
+        {"master: C goes down-right", true, {Key::C}, 1, 1},
+        {"master: Z goes down-left", true, {Key::Z}, -1, 1},
+        {"master: Q goes up-left", true, {Key::Q}, -1, -1},
+        {"master: W goes up", true, {Key::W}, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.isMaster = c.master;
+        const std::uint32_t t0 = freshRun();
+        seedStart();
+        headless::at(t0 + 1, [&] {
+            removeFoods();
+            headless::setKey(c.keys[0], true);
+        });
+        if (c.keys.size() > 1) {
+            headless::at(t0 + 60, [&] {
+                headless::setKey(c.keys[0], false);
+                headless::setKey(c.keys[1], true);
+            });
+        }
+        std::vector<Cell> body;
+        bool alive = false;
+        headless::at(t0 + 150, [&] {
+            body = cellsHolding(CELL_SNAKE);
+            alive = allBlack(GAME_OVER_LINE);
+            for (Key k : c.keys) {
+                headless::setKey(k, false);
+            }
+        });
+        fixture::clickButton(t0 + 160, BOTTOM);
+
+        EXPECT_EQ(play(), 0);
+        EXPECT_TRUE(alive);
+        ASSERT_FALSE(body.empty());
+        bool moved = false;
+        for (const Cell& cell : body) {
+            const int ox = cell.x - start.x;
+            const int oy = cell.y - start.y;
+            // Every cell lies on the ray from the start cell in the expected direction.
+            const int k = c.dx != 0 ? ox * c.dx : oy * c.dy;
+            EXPECT_TRUE(k >= 0 && ox == k * c.dx && oy == k * c.dy)
+                << "cell " << cell.x << "," << cell.y << " from " << start.x << "," << start.y;
+            moved = moved || k > 0;
+        }
+        EXPECT_EQ(moved, c.dx != 0 || c.dy != 0);
     }
 }
 
