@@ -115,8 +115,8 @@ bool Settings::save() const {
                                      "isWallHacker = %d\n"
                                      "showSpecial = %d\n",
                                      static_cast<int>(highScore), static_cast<int>(difficulty),
-                                     static_cast<unsigned>(isMaster), static_cast<unsigned>(isWallHacker),
-                                     static_cast<unsigned>(showSpecial));
+                                     static_cast<int>(isMaster), static_cast<int>(isWallHacker),
+                                     static_cast<int>(showSpecial));
     const bool flushed = std::fflush(f) == 0;
     const bool closed = std::fclose(f) == 0;
     if (written < 0 || !flushed || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
