@@ -94,7 +94,7 @@ int MainInterface::run() {
             if (columnButton(QUIT.top, QUIT.caption).isClicked()) break;
             flushBatch();
             waitTicks(1);
-            ++f;
+            f = f % 50 + 1;  // the same steps every 50 passes, without ever overflowing
             if (pollKeys() == 0) break;
         }
     }
