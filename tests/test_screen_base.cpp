@@ -177,8 +177,19 @@ TEST_F(ScreenBase, PollKeysTakesTheFirstKeyInPriority) {
 }
 
 // ctest runs every test in a process of its own, so this is the program's
-// first wait.
+// first wait. Run among other tests in one process, an earlier test may have
+// made the first wait already.
 TEST(Pacing, FirstWaitLastsFullyFromThatCall) {
+    const auto* unit = ::testing::UnitTest::GetInstance();
+    for (int i = 0; i < unit->total_test_suite_count(); ++i) {
+        const auto* suite = unit->GetTestSuite(i);
+        for (int j = 0; j < suite->total_test_count(); ++j) {
+            const auto* test = suite->GetTestInfo(j);
+            if (test != unit->current_test_info() && test->result()->start_timestamp() != 0) {
+                GTEST_SKIP() << "not the process's first test";
+            }
+        }
+    }
     headless::reset(5000);
     waitTicks(10);
     EXPECT_EQ(headless::now(), 5010u);
