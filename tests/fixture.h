@@ -62,6 +62,19 @@ inline std::string readFile(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Known rules for game tests, independent of the shipped level files: a
+// 20 ms step, every food placed whenever it is tried.
+inline void setTestRules(int snakeLength) {
+    settings.snakeDelay = 20;
+    settings.snakeLength = snakeLength;
+    settings.normal = FoodParams{2, 10, 0, 1.0};
+    settings.invincible = FoodParams{1, 20, 3000, 1.0};
+    settings.poisoned = FoodParams{2, 3, 4000, 1.0};
+    settings.speeding = DelayFoodParams{{1, 7, 5000, 1.0}, 5};
+    settings.slow = DelayFoodParams{{1, 6, 6000, 1.0}, 5};
+    settings.invisible = FoodParams{1, 9, 7000, 1.0};
+}
+
 // Each test runs in its own scratch folder holding a copy of the shipped
 // RESOURCES (data files and sounds), with a fresh headless clock, an open
 // headless window with the game's origin, and the settings record loaded

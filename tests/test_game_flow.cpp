@@ -97,14 +97,7 @@ protected:
     void SetUp() override {
         fixture::GameTest::SetUp();
         headless::setTimeLimit(headless::now() + 20000);
-        settings.snakeDelay = 20;
-        settings.snakeLength = 3;
-        settings.normal = FoodParams{2, 10, 0, 1.0};
-        settings.invincible = FoodParams{1, 20, 3000, 1.0};
-        settings.poisoned = FoodParams{2, 3, 4000, 1.0};
-        settings.speeding = DelayFoodParams{{1, 7, 5000, 1.0}, 5};
-        settings.slow = DelayFoodParams{{1, 6, 6000, 1.0}, 5};
-        settings.invisible = FoodParams{1, 9, 7000, 1.0};
+        fixture::setTestRules(3);
         fixture::writeFile(settingsFile(), settingsText(0));
         seedStart();
     }
