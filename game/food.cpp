@@ -59,6 +59,23 @@ void Food::copyParams(const FoodParams& params) {
     chance = params.chance;
 }
 
+void Food::draw() {
+    fillCell(x, y, foodColor(kind));
+}
+
+bool Food::growAndAffect(Snake& snake, int effect) {
+    playSound(SOUND_SPECIAL_FOOD);
+    snake.grow(count);
+    const int seen = snake.effect;
+    if (seen == EFFECT_INVINCIBLE) {
+        snake.addScore(2 * static_cast<std::int64_t>(score));
+        return false;
+    }
+    snake.addScore(score);
+    snake.setOrExtendEffect(effect, duration, seen);
+    return true;
+}
+
 void Food::erase() {
     fillCell(x, y, COLOR_BLACK);
 }
@@ -86,10 +103,6 @@ void NormalFood::init() {
     copyParams(settings.normal);
 }
 
-void NormalFood::draw() {
-    fillCell(x, y, foodColor(kind));
-}
-
 int NormalFood::eaten(Snake& snake) {
     playSound(SOUND_NORMAL_FOOD);
     snake.grow(count);
@@ -106,10 +119,6 @@ InvincibleFood::InvincibleFood() : Food(CELL_INVINCIBLE_FOOD) {}
 
 void InvincibleFood::init() {
     copyParams(settings.invincible);
-}
-
-void InvincibleFood::draw() {
-    fillCell(x, y, foodColor(kind));
 }
 
 int InvincibleFood::eaten(Snake& snake) {
@@ -130,10 +139,6 @@ PoisonedFood::PoisonedFood() : Food(CELL_POISONED_FOOD) {}
 
 void PoisonedFood::init() {
     copyParams(settings.poisoned);
-}
-
-void PoisonedFood::draw() {
-    fillCell(x, y, foodColor(kind));
 }
 
 int PoisonedFood::eaten(Snake& snake) {
@@ -160,20 +165,10 @@ void SpeedingFood::init() {
     delayStep = settings.speeding.delayStep;
 }
 
-void SpeedingFood::draw() {
-    fillCell(x, y, foodColor(kind));
-}
-
 int SpeedingFood::eaten(Snake& snake) {
-    playSound(SOUND_SPECIAL_FOOD);
-    snake.grow(count);
-    const int seen = snake.effect;
-    if (seen == EFFECT_INVINCIBLE) {
-        snake.addScore(2 * static_cast<std::int64_t>(score));
+    if (!growAndAffect(snake, EFFECT_SPEEDING)) {
         return 0;
     }
-    snake.addScore(score);
-    snake.setOrExtendEffect(EFFECT_SPEEDING, duration, seen);
     snake.delay = movedDelay(snake.delay, -static_cast<std::int64_t>(delayStep));
     if (snake.delay < MIN_FOOD_DELAY) {
         snake.delay = MIN_FOOD_DELAY;
@@ -191,20 +186,10 @@ void SlowFood::init() {
     delayStep = settings.slow.delayStep;
 }
 
-void SlowFood::draw() {
-    fillCell(x, y, foodColor(kind));
-}
-
 int SlowFood::eaten(Snake& snake) {
-    playSound(SOUND_SPECIAL_FOOD);
-    snake.grow(count);
-    const int seen = snake.effect;
-    if (seen == EFFECT_INVINCIBLE) {
-        snake.addScore(2 * static_cast<std::int64_t>(score));
+    if (!growAndAffect(snake, EFFECT_SLOW)) {
         return 0;
     }
-    snake.addScore(score);
-    snake.setOrExtendEffect(EFFECT_SLOW, duration, seen);
     snake.delay = movedDelay(snake.delay, delayStep);
     if (snake.delay > MAX_FOOD_DELAY) {
         snake.delay = MAX_FOOD_DELAY;
@@ -221,19 +206,9 @@ void InvisibleFood::init() {
     copyParams(settings.invisible);
 }
 
-void InvisibleFood::draw() {
-    fillCell(x, y, foodColor(kind));
-}
-
 int InvisibleFood::eaten(Snake& snake) {
-    playSound(SOUND_SPECIAL_FOOD);
-    snake.grow(count);
-    const int seen = snake.effect;
-    if (seen == EFFECT_INVINCIBLE) {
-        snake.addScore(2 * static_cast<std::int64_t>(score));
+    if (!growAndAffect(snake, EFFECT_INVISIBLE)) {
         return 0;
     }
-    snake.addScore(score);
-    snake.setOrExtendEffect(EFFECT_INVISIBLE, duration, seen);
     return 1;
 }

@@ -25,6 +25,8 @@ public:
     explicit Food(int foodKind);
     ~Food() override = default;
 
+    // Paints the food's cell in its kind's colour.
+    void draw() override;
     void erase() override;
     // One placement attempt: one rand() for the chance, then an empty cell
     // in 1 ... 98. True when the food's code was written into the board.
@@ -34,6 +36,10 @@ public:
 
 protected:
     void copyParams(const FoodParams& params);
+    // What the speeding, slow and invisible foods share: the eating sound,
+    // the growth, then either the doubled score of an invincible snake
+    // (false) or the score change and the effect, set or extended (true).
+    bool growAndAffect(Snake& snake, int effect);
 };
 
 class NormalFood : public Food {
@@ -41,7 +47,6 @@ public:
     NormalFood();
     ~NormalFood() override = default;
     void init() override;
-    void draw() override;
     int eaten(Snake& snake) override;
 };
 
@@ -50,7 +55,6 @@ public:
     InvincibleFood();
     ~InvincibleFood() override = default;
     void init() override;
-    void draw() override;
     int eaten(Snake& snake) override;
 };
 
@@ -59,7 +63,6 @@ public:
     PoisonedFood();
     ~PoisonedFood() override = default;
     void init() override;
-    void draw() override;
     int eaten(Snake& snake) override;
 };
 
@@ -69,7 +72,6 @@ public:
     SpeedingFood();
     ~SpeedingFood() override = default;
     void init() override;
-    void draw() override;
     int eaten(Snake& snake) override;
 };
 
@@ -79,7 +81,6 @@ public:
     SlowFood();
     ~SlowFood() override = default;
     void init() override;
-    void draw() override;
     int eaten(Snake& snake) override;
 };
 
@@ -88,7 +89,6 @@ public:
     InvisibleFood();
     ~InvisibleFood() override = default;
     void init() override;
-    void draw() override;
     int eaten(Snake& snake) override;
 };
 
