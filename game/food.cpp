@@ -206,9 +206,4 @@ void InvisibleFood::init() {
     copyParams(settings.invisible);
 }
 
-int InvisibleFood::eaten(Snake& snake) {
-    if (!growAndAffect(snake, EFFECT_INVISIBLE)) {
-        return 0;
-    }
-    return 1;
-}
+int InvisibleFood::eaten(Snake& snake) { return growAndAffect(snake, EFFECT_INVISIBLE) ? 1 : 0; }
