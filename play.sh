@@ -11,33 +11,8 @@ REPO="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")" && pwd)"
 BUILD="$REPO/build"
 PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-extra)
 
-# Prints the packages of the arguments that are not installed.
-missing_packages() {
-    local package
-    for package in "$@"; do
-        if [[ "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)" != "install ok installed" ]]; then
-            echo "$package"
-        fi
-    done
-}
-
-install_packages() {
-    if ! command -v dpkg-query >/dev/null; then
-        echo "play.sh: not a Debian-like system; make sure these are installed: ${PACKAGES[*]}" >&2
-        return 0
-    fi
-    local missing
-    mapfile -t missing < <(missing_packages "${PACKAGES[@]}")
-    [[ ${#missing[@]} -eq 0 ]] && return 0
-    echo "play.sh: installing ${missing[*]}" >&2
-    local sudo=()
-    if [[ "$(id -u)" -ne 0 ]]; then
-        command -v sudo >/dev/null || { echo "play.sh: run as root or install sudo" >&2; return 1; }
-        sudo=(sudo)
-    fi
-    "${sudo[@]}" apt-get update
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
-}
+# shellcheck source=tools/packages.sh
+source "$REPO/tools/packages.sh"
 
 build_game() {
     cmake -S "$REPO" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
@@ -65,7 +40,7 @@ seed_data_folder() {
 }
 
 main() {
-    install_packages
+    install_packages play.sh "${PACKAGES[@]}"
     build_game
     local folder
     folder="$(data_folder)"

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/screen.h"
 #include "app/settings.h"
@@ -50,6 +51,18 @@ inline bool shows(const std::wstring& text, const Rect& r, int format = TEXT_CEN
         }
     }
     return false;
+}
+
+// The canvas pixels of a drawing rectangle (right and bottom excluded), row
+// by row.
+inline std::vector<Color> grab(const Rect& r) {
+    std::vector<Color> pixels;
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) {
+            pixels.push_back(headless::canvasPixel(win(x), win(y)));
+        }
+    }
+    return pixels;
 }
 
 inline void writeFile(const fs::path& path, const std::string& text) {

@@ -31,25 +31,16 @@ std::string settingsText(int highScore) {
            "\r\ndifficulty = 0\r\nisMaster = 0\r\nisWallHacker = 0\r\nshowSpecial = 0\r\n";
 }
 
-std::vector<Color> grab(const Rect& r) {
-    std::vector<Color> pixels;
-    for (int y = r.top; y < r.bottom; ++y) {
-        for (int x = r.left; x < r.right; ++x) {
-            pixels.push_back(headless::canvasPixel(win(x), win(y)));
-        }
-    }
-    return pixels;
-}
 
 // The rectangle's pixels with nothing but the text drawn into it.
 std::vector<Color> rendered(const Rect& r, const std::wstring& text, int format = TEXT_CENTER) {
     clearRect(r.left, r.top, r.right, r.bottom);
     drawTextInRect(text, r, format);
-    return grab(r);
+    return fixture::grab(r);
 }
 
 bool allBlack(const Rect& r) {
-    const auto pixels = grab(r);
+    const auto pixels = fixture::grab(r);
     return std::all_of(pixels.begin(), pixels.end(), [](Color c) { return c == COLOR_BLACK; });
 }
 
@@ -177,8 +168,8 @@ TEST_F(GameFlowTest, StartSteerEatAndThePanelFollows) {
         std::map<std::uint32_t, Color> colours;
         int eatSounds = 0;
         headless::at(t0 + 35, [&] {  // the first step came at 28 ms, the next is due at 48
-            score = grab(SCORE_SLOT);
-            timeLeft = grab(TIME_LEFT_SLOT);
+            score = fixture::grab(SCORE_SLOT);
+            timeLeft = fixture::grab(TIME_LEFT_SLOT);
             for (std::uint32_t kind = CELL_NORMAL_FOOD; kind <= CELL_INVISIBLE_FOOD; ++kind) {
                 foods[kind] = cellsHolding(kind);
                 if (!foods[kind].empty()) {
@@ -331,7 +322,7 @@ TEST_F(GameFlowTest, DeathAtTheWallThenPlayAgain) {
     std::vector<Cell> snakeAfter, foodsAfter;
     bool overLineClearedAfter = false;
     headless::at(2000, [&] {  // the wall was reached by 1850 at the latest
-        overLine = grab(GAME_OVER_LINE);
+        overLine = fixture::grab(GAME_OVER_LINE);
         deadHead = cellColour({99, start.y});
         deadSounds = soundCount(SOUND_DEAD);
         headless::setKey(Key::D, false);
@@ -342,7 +333,7 @@ TEST_F(GameFlowTest, DeathAtTheWallThenPlayAgain) {
         foodsAfter = cellsHolding(CELL_NORMAL_FOOD);
         oldHeadAfter = cellColour({99, start.y});
         startSoundsAfter = soundCount(SOUND_START);
-        scoreAfter = grab(SCORE_SLOT);
+        scoreAfter = fixture::grab(SCORE_SLOT);
         overLineClearedAfter = allBlack(GAME_OVER_LINE);
     });
     fixture::clickButton(2060, BOTTOM);
@@ -379,12 +370,12 @@ TEST_F(GameFlowTest, OnlyAHigherScoreIsSavedAndShownAfterTheChoice) {
         std::vector<Color> highDuringOver, highAfter;
         std::string fileDuringOver;
         headless::at(t0 + 1000, [&] {
-            highDuringOver = grab(HIGH_SCORE_SLOT);
+            highDuringOver = fixture::grab(HIGH_SCORE_SLOT);
             fileDuringOver = fixture::readFile(settingsFile());
             headless::setKey(Key::D, false);
         });
         fixture::clickButton(t0 + 1010, PLAY_AGAIN);
-        headless::at(t0 + 1050, [&] { highAfter = grab(HIGH_SCORE_SLOT); });
+        headless::at(t0 + 1050, [&] { highAfter = fixture::grab(HIGH_SCORE_SLOT); });
         fixture::clickButton(t0 + 1060, BOTTOM);
 
         EXPECT_EQ(play(), 0);

@@ -19,23 +19,14 @@ protected:
     PanelTest() { loadData_ = false; }
 };
 
-std::vector<Color> grab(const Rect& r) {
-    std::vector<Color> pixels;
-    for (int y = r.top; y < r.bottom; ++y) {
-        for (int x = r.left; x < r.right; ++x) {
-            pixels.push_back(headless::canvasPixel(win(x), win(y)));
-        }
-    }
-    return pixels;
-}
 
 // The rectangle holds exactly the text as drawn alone into the cleared
 // rectangle. (Redraws the rectangle to compare.)
 void expectShows(const Rect& r, const std::wstring& text, int format) {
-    const std::vector<Color> shown = grab(r);
+    const std::vector<Color> shown = fixture::grab(r);
     clearRect(r.left, r.top, r.right, r.bottom);
     drawTextInRect(text, r, format);
-    EXPECT_TRUE(shown == grab(r)) << "expected \"" << std::string(text.begin(), text.end()) << "\" at (" << r.left
+    EXPECT_TRUE(shown == fixture::grab(r)) << "expected \"" << std::string(text.begin(), text.end()) << "\" at (" << r.left
                                   << ", " << r.top << ")";
 }
 
