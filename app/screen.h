@@ -17,6 +17,9 @@ constexpr Color COLOR_LIGHT_MAGENTA = 0xFF55FF;
 constexpr Color COLOR_LIGHT_GREEN = 0x55FF55;
 constexpr Color COLOR_YELLOW = 0x55FFFF;
 
+// The game's title line, on the menu, the options and the help page.
+inline const std::wstring GAME_TITLE = L"------ ORLO'S SNAKE 3 ------";
+
 // Layout of the right-hand column.
 constexpr int COLUMN_LEFT = 624;
 constexpr int BUTTON_WIDTH = 150;

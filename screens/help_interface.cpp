@@ -9,7 +9,6 @@
 
 namespace {
 
-const std::wstring TITLE = L"------ ORLO'S SNAKE 3 ------";
 
 struct KeyCap {
     const wchar_t* caption;
@@ -64,7 +63,7 @@ void HelpInterface::paint() {
     playSound(SOUND_NEW_PAGE);
     erase();
 
-    drawLabel(600, 50, 0, 50, TITLE);
+    drawLabel(600, 50, 0, 50, GAME_TITLE);
     drawLabel(600, 50, 0, 100, L"THANK YOU FOR PLAYING THIS GAME !");
     drawLabel(600, 25, 0, 200, L"- KEY INFORMATION -");
 

@@ -10,7 +10,6 @@
 
 namespace {
 
-const std::wstring TITLE = L"------ ORLO'S SNAKE 3 ------";
 constexpr int TITLE_WIDTH = 250;
 constexpr int TITLE_HEIGHT = 80;
 constexpr int TITLE_LAYERS = 8;
@@ -35,7 +34,7 @@ struct TitleMotion {
     Button button() const {
         Button b;
         b.set(TITLE_WIDTH, TITLE_HEIGHT, TITLE_LAYERS, static_cast<int>(std::cos(theta) * r + TITLE_LEFT),
-              static_cast<int>(std::sin(theta) * (120 - r) + TITLE_TOP), TITLE);
+              static_cast<int>(std::sin(theta) * (120 - r) + TITLE_TOP), GAME_TITLE);
         return b;
     }
 };
@@ -85,7 +84,7 @@ int MainInterface::run() {
                 clearRect(b.left, b.top, b.left + TITLE_WIDTH, b.top + TITLE_HEIGHT);
                 b = title.button();
             }
-            drawTextInRect(TITLE, Rect{b.left, b.top, b.left + TITLE_WIDTH, b.top + TITLE_HEIGHT}, TEXT_CENTER);
+            drawTextInRect(GAME_TITLE, Rect{b.left, b.top, b.left + TITLE_WIDTH, b.top + TITLE_HEIGHT}, TEXT_CENTER);
             if (b.isClicked()) openScreen<EggInterface>(*this, title);
             if (columnButton(START.top, START.caption).isClicked()) openScreen<GameInterface>(*this, title);
             if (columnButton(OPTIONS.top, OPTIONS.caption).isClicked()) openScreen<OptionsInterface>(*this, title);

@@ -11,7 +11,6 @@
 
 namespace {
 
-const std::wstring TITLE = L"------ ORLO'S SNAKE 3 ------";
 
 // Geometry shared by the four rows.
 constexpr int ARROW_SIZE = 50;
@@ -119,10 +118,9 @@ void OptionsInterface::paint() {
     normaliseOptions();
     erase();
 
-    Button button;
-    button.set(600, 50, 0, 0, 50, TITLE);
-    button.draw();
+    drawLabel(600, 50, 0, 50, GAME_TITLE);
 
+    Button button;
     for (Row row : ROWS) {
         drawLabels(row);
         setArrow(button, row, true);
