@@ -104,7 +104,7 @@ bool loadDifficulty() {
 }
 
 bool Settings::save() const {
-    const std::string path = hostPath(settingsPath());
+    const std::string path = hostSavePath(settingsPath());
     const std::string temp = path + ".new";
     std::FILE* f = std::fopen(temp.c_str(), "w");
     if (!f) return false;

@@ -76,6 +76,8 @@ void MessageInterface::close() {
 }
 
 void MessageInterface::showScore(int score) {
+    // A shorter score must not leave the edges of the longer one.
+    clearRect(SCORE_VALUE.left, SCORE_VALUE.top, SCORE_VALUE.right, SCORE_VALUE.bottom);
     drawNumber(score, SCORE_VALUE);
 }
 

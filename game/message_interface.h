@@ -17,7 +17,7 @@ public:
     void erase() override;
     void close() override;
 
-    // Draws the score over its slot.
+    // Clears the score's slot and shows the score.
     void showScore(int score);
     // Clears the time-left slot and shows the time left of the snake's
     // effect, or "NONE".

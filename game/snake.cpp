@@ -153,7 +153,7 @@ int Snake::step() {
     head->y += dy;
 
     int result = STEP_MOVED;
-    const std::uint32_t code = board[head->x][head->y];
+    std::uint32_t code = board[head->x][head->y];
     if (code == CELL_WALL) {
         if (!isWallHacker && effect != EFFECT_INVINCIBLE) {
             head->x -= dx;
@@ -170,8 +170,11 @@ int Snake::step() {
             } else if (head->y <= WALL_LOW) {
                 head->y = FIELD_LAST;
             }
+            // The cell on the far side counts like any other cell reached.
+            code = board[head->x][head->y];
         }
-    } else if (code == CELL_SNAKE) {
+    }
+    if (code == CELL_SNAKE) {
         if (head->x != trail->x || head->y != trail->y) {
             die();
         }

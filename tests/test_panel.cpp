@@ -60,6 +60,16 @@ TEST_F(PanelTest, ScoresAreShownWholeAndClippedToTheirSlot) {
     }
 }
 
+TEST_F(PanelTest, AShorterScoreLeavesNoTraceOfTheLongerOne) {
+    MessageInterface panel;
+    panel.run();
+    panel.showScore(8);
+    const std::vector<Color> alone = fixture::grab(SCORE_SLOT);
+    panel.showScore(1000);
+    panel.showScore(8);
+    EXPECT_TRUE(alone == fixture::grab(SCORE_SLOT)) << "edges of 1000 left around the 8";
+}
+
 TEST_F(PanelTest, TimeLeftClearsItsSlotAndCountsFromStartPlusDuration) {
     headless::advance(5000);
     const int now = elapsedMs();

@@ -110,9 +110,8 @@ TEST_F(SnakeTest, StepTable) {
         straight("corner wraps both axes", {99, 99}, 2, 2, true, 0, 1, {1, 1}, 2),
         straight("top-left corner wraps", {1, 1}, 6, 6, true, 0, 1, {99, 99}, 6),
         straight("diagonal through the top wall", {50, 1}, 8, 8, true, 0, 1, {51, 99}, 8),
-        straight("wrap onto a food does not eat it", {99, 50}, 1, 1, true, 0, 1, {1, 50}, 1,
-                 {{{1, 50}, CELL_NORMAL_FOOD}}),
-        straight("wrap onto its body does not kill", {99, 50}, 1, 1, true, 0, 1, {1, 50}, 1,
+        straight("wrap onto its body kills", {99, 50}, 1, 1, true, 0, -1, {1, 50}, 1, {{{1, 50}, CELL_SNAKE}}),
+        straight("invincible wrap onto its body kills", {99, 50}, 1, 1, false, EFFECT_INVINCIBLE, -1, {1, 50}, 1,
                  {{{1, 50}, CELL_SNAKE}}),
         straight("body ahead kills", {50, 50}, 1, 1, false, 0, -1, {51, 50}, 1, {{{51, 50}, CELL_SNAKE}}),
         {"into the cell the tail leaves", hook4, {49, 51}, 5, 3, false, 0, {}, 1, {50, 51}, 3},
@@ -145,6 +144,53 @@ TEST_F(SnakeTest, StepTable) {
             EXPECT_EQ(board[snake.trail->x][snake.trail->y], CELL_EMPTY);
         }
     }
+}
+
+TEST_F(SnakeTest, WrappingOntoItsBodyKillsButTheLeavingTailCellIsFree) {
+    // A body that has already wrapped once: from the tail up column 1,
+    // through the left wall onto column 99 and one cell up. Turning right
+    // takes the head through the right wall back onto column 1.
+    struct Case {
+        std::string name;
+        std::vector<Cell> body;  // head first
+        Cell trail;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {"onto a middle segment", {{99, 49}, {99, 50}, {1, 50}, {1, 49}, {1, 48}}, {1, 47}, -1},
+        {"onto the cell the tail leaves", {{99, 49}, {99, 50}, {1, 50}, {1, 49}}, {1, 48}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearRect(0, 0, 600, 600);
+        resetBoard();
+        layOut(c.body, c.trail);
+        for (const Cell& cell : c.body) {
+            fillCell(cell.x, cell.y, COLOR_WHITE);
+        }
+        snake.isWallHacker = true;
+        snake.direction = 7;
+        snake.nextDirection = 1;
+        EXPECT_EQ(snake.step(), c.result);
+        EXPECT_EQ(snake.head->x, 1);
+        EXPECT_EQ(snake.head->y, 49);
+        // Either way the cell stays the snake's, on the board and on screen.
+        EXPECT_EQ(board[1][49], CELL_SNAKE);
+        EXPECT_NE(cellColour(1, 49), COLOR_BLACK);
+    }
+}
+
+TEST_F(SnakeTest, WrappingOntoAFoodEatsIt) {
+    layOut(lineBehind({99, 50}, 1, 3), trailBehind({99, 50}, 1, 3));
+    board[1][50] = CELL_NORMAL_FOOD;
+    fillCell(1, 50, COLOR_WHITE);
+    snake.isWallHacker = true;
+    snake.direction = snake.nextDirection = 1;
+    EXPECT_EQ(snake.step(), static_cast<int>(CELL_NORMAL_FOOD));
+    EXPECT_EQ(snake.score, 10);
+    EXPECT_EQ(snake.length, 5);
+    EXPECT_EQ(snake.head->x, 1);
+    EXPECT_EQ(board[1][50], CELL_SNAKE);
 }
 
 TEST_F(SnakeTest, StraightAndDiagonalWaits) {
