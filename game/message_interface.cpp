@@ -64,6 +64,7 @@ int MessageInterface::run() {
     drawNumber(settings.highScore, HIGH_SCORE_VALUE);
     drawTextInRect(L"Time Left:", TIME_LEFT_LABEL, TEXT_CENTER);
     drawTextInRect(L"NONE", TIME_LEFT_VALUE, TEXT_CENTER);
+    if (settings.saveFailed) showSaveNotice();
     return 0;
 }
 
