@@ -10,11 +10,13 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "../backend.h"
 #include "../clock.h"
+#include "../icon.h"
 #include "../keys.h"
 #include "../mouse.h"
 #include "../text.h"
@@ -87,6 +89,20 @@ std::string programName() {
         name.erase(dot);
     }
     return name.empty() ? "snake3" : name;
+}
+
+// The game's icon, at the size desktops show most.
+void setIcon(SDL_Window* window) {
+    constexpr int SIZE = 64;
+    const std::vector<std::uint8_t> grey = iconPixels(SIZE);
+    std::vector<Uint32> argb;
+    for (std::uint8_t g : grey) argb.push_back(0xFF000000u | 0x010101u * g);
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), SIZE, SIZE, 32, SIZE * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon != nullptr) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
 }
 
 int refreshRate(SDL_Window* window) {
@@ -343,6 +359,7 @@ bool openWindow(int width, int height, int /*flags*/) {
         stopVideo();
         return false;
     }
+    setIcon(state.window);
     // Keys are read by position only; no text input, no input method.
     SDL_StopTextInput();
 
