@@ -229,7 +229,7 @@ bool loadDifficulty() {
 }
 
 bool Settings::save() const {
-    const std::string path = writeTarget(hostPath(settingsPath()));
+    const std::string path = writeTarget(hostSavePath(settingsPath()));
     const std::string temp = path + ".new";
     char text[160];
     const int length = std::snprintf(text, sizeof text,

@@ -1,10 +1,11 @@
 // The software canvas every backend draws through, with batch drawing and the mouse queue.
 #include <algorithm>
 #include <array>
-#include <map>
-#include <utility>
 #include <cstring>
 #include <deque>
+#include <map>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "backend.h"
@@ -35,37 +36,33 @@ void widen(RowSpan& span, const RowSpan& rows) {
     span.last = std::max(span.last, rows.last);
 }
 
+// Bumped whenever a pixel of the canvas changes.
+std::uint64_t canvasVersion = 0;
+
 void noteChange(int y) {
+    ++canvasVersion;
     widen(backChange, RowSpan{y, y});
     if (!batch) widen(shownChange, RowSpan{y, y});
 }
 
-// Window coordinates, clipped.
-inline void setPixel(int x, int y, Color c) {
-    if (x < 0 || y < 0 || x >= W || y >= H) return;
-    std::uint32_t& p = canvas[static_cast<size_t>(y) * W + x];
-    if (p != c) {
-        p = c;
-        noteChange(y);
-    }
+// One row of pixels from x0 to x1 in one colour, window coordinates,
+// clipped. Screens redraw the same outlines and captions on every pass, so
+// a span that is already there costs one read of its pixels.
+void fillSpan(int y, int x0, int x1, Color c) {
+    if (y < 0 || y >= H) return;
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, W - 1);
+    std::uint32_t* row = &canvas[static_cast<size_t>(y) * W];
+    while (x0 <= x1 && row[x0] == c) ++x0;
+    if (x0 > x1) return;
+    std::fill(row + x0, row + x1 + 1, c);
+    noteChange(y);
 }
 
 void fillWindowRect(int l, int t, int r, int b, Color c) {
     if (l > r) std::swap(l, r);
     if (t > b) std::swap(t, b);
-    l = std::max(l, 0);
-    t = std::max(t, 0);
-    r = std::min(r, W - 1);
-    b = std::min(b, H - 1);
-    for (int y = t; y <= b; ++y) {
-        std::uint32_t* row = &canvas[static_cast<size_t>(y) * W];
-        for (int x = l; x <= r; ++x) {
-            if (row[x] != c) {
-                row[x] = c;
-                noteChange(y);
-            }
-        }
-    }
+    for (int y = std::max(t, 0); y <= std::min(b, H - 1); ++y) fillSpan(y, l, r, c);
 }
 
 // A rectangle with elliptic corners, in window coordinates, normalised.
@@ -113,17 +110,32 @@ struct RoundShape {
     bool inCornerRows(int y) const { return y < t + ry || y > b - ry; }
 };
 
-// The outline pixels of a rounded rectangle, relative to its top-left
-// corner. Screen loops redraw the same few outlines a thousand times a
-// second, so each shape is worked out once.
-const std::vector<std::pair<int, int>>& outlineOf(const RoundShape& s) {
-    static std::map<std::array<int, 4>, std::vector<std::pair<int, int>>> shapes;
+// A run of pixels on one row, relative to a shape's top-left corner.
+struct Span {
+    int dy;
+    int dx0;
+    int dx1;
+};
+
+// The outline of a rounded rectangle as runs of pixels, relative to its
+// top-left corner. Screen loops redraw the same few outlines a thousand
+// times a second, so each shape is worked out once.
+const std::vector<Span>& outlineOf(const RoundShape& s) {
+    static std::map<std::array<int, 4>, std::vector<Span>> shapes;
     const std::array<int, 4> key{s.r - s.l, s.b - s.t, s.rx, s.ry};
     auto it = shapes.find(key);
     if (it != shapes.end()) return it->second;
     if (shapes.size() >= 256) shapes.clear();
-    std::vector<std::pair<int, int>> points;
-    auto add = [&](int x, int y) { points.emplace_back(x - s.l, y - s.t); };
+    std::vector<Span> spans;
+    auto add = [&](int x, int y) {
+        const int dx = x - s.l;
+        const int dy = y - s.t;
+        if (!spans.empty() && spans.back().dy == dy && spans.back().dx1 == dx - 1) {
+            spans.back().dx1 = dx;
+        } else {
+            spans.push_back(Span{dy, dx, dx});
+        }
+    };
     for (int y = s.t; y <= s.b; ++y) {
         if (y == s.t || y == s.b) {
             for (int x = s.l; x <= s.r; ++x) {
@@ -141,12 +153,43 @@ const std::vector<std::pair<int, int>>& outlineOf(const RoundShape& s) {
             add(s.r, y);
         }
     }
-    return shapes.emplace(key, std::move(points)).first->second;
+    return shapes.emplace(key, std::move(spans)).first->second;
+}
+
+// Screens redraw the same outlines and captions on every pass. Right after
+// a drawing, its pixels are all there; while no pixel of the canvas changes,
+// they stay there, and doing the same drawing again would change nothing.
+// A drawing is the kind of operation and everything that decides its
+// pixels, in window coordinates.
+using Drawing = std::array<std::int64_t, 8>;
+constexpr std::int64_t OUTLINE = 1;
+constexpr std::int64_t TEXT = 2;
+
+struct DrawingHash {
+    size_t operator()(const Drawing& d) const {
+        std::uint64_t h = 1469598103934665603u;
+        for (std::int64_t v : d) h = (h ^ static_cast<std::uint64_t>(v)) * 1099511628211u;
+        return static_cast<size_t>(h);
+    }
+};
+
+// The canvas version each drawing left behind when it was last done.
+std::unordered_map<Drawing, std::uint64_t, DrawingHash> leftAt;
+
+bool alreadyThere(const Drawing& d) {
+    const auto it = leftAt.find(d);
+    return it != leftAt.end() && it->second == canvasVersion;
+}
+
+void drawn(const Drawing& d) {
+    if (leftAt.size() >= 1024) leftAt.clear();
+    leftAt[d] = canvasVersion;
 }
 
 }  // namespace
 
 void resetCanvas() {
+    ++canvasVersion;
     std::fill(canvas.begin(), canvas.end(), 0u);
     std::fill(front.begin(), front.end(), 0u);
     batch = false;
@@ -201,7 +244,10 @@ void clearRect(int l, int t, int r, int b) {
 
 void roundRect(int l, int t, int r, int b, int ew, int eh) {
     const RoundShape s(l + originX, t + originY, r + originX, b + originY, ew, eh);
-    for (const auto& [dx, dy] : outlineOf(s)) setPixel(s.l + dx, s.t + dy, lineColor);
+    const Drawing d{OUTLINE, lineColor, s.l, s.t, s.r, s.b, s.rx, s.ry};
+    if (alreadyThere(d)) return;
+    for (const Span& span : outlineOf(s)) fillSpan(s.t + span.dy, s.l + span.dx0, s.l + span.dx1, lineColor);
+    drawn(d);
 }
 
 void clearRoundRect(int l, int t, int r, int b, int ew, int eh) {
@@ -212,7 +258,7 @@ void clearRoundRect(int l, int t, int r, int b, int ew, int eh) {
             while (x0 <= s.r && !s.contains(x0, y)) ++x0;
         }
         const int x1 = s.l + s.r - x0;  // the shape is symmetric
-        if (x0 <= x1) fillWindowRect(x0, y, x1, y, 0);
+        fillSpan(y, x0, x1, 0);
     }
 }
 
@@ -226,15 +272,24 @@ void drawTextInRect(const std::wstring& text, const Rect& rect, int format) {
     if (format == TEXT_CENTER) x = l + (r - l - mask.width) / 2;
     else if (format == TEXT_RIGHT) x = r - mask.width;
     const int y = t + (b - t - mask.height) / 2;
-    for (int j = 0; j < mask.height; ++j) {
-        const int py = y + j;
-        if (py < t || py >= b) continue;
-        for (int i = 0; i < mask.width; ++i) {
-            const int px = x + i;
-            if (px < l || px >= r) continue;
-            setPixel(px, py, mask.bits[static_cast<size_t>(j) * mask.width + i] ? 0xFFFFFF : 0);
-        }
+    // The box of the text, clipped to the rectangle and the window.
+    const int i0 = std::max({l - x, -x, 0});
+    const int i1 = std::min({r - x, W - x, mask.width});
+    const int j0 = std::max({t - y, -y, 0});
+    const int j1 = std::min({b - y, H - y, mask.height});
+    if (i0 >= i1 || j0 >= j1) return;
+    const Drawing d{TEXT, static_cast<std::int64_t>(mask.serial), x, y, i0, i1, j0, j1};
+    if (alreadyThere(d)) return;
+    for (int j = j0; j < j1; ++j) {
+        const std::uint8_t* bits = &mask.bits[static_cast<size_t>(j) * mask.width];
+        std::uint32_t* row = &canvas[static_cast<size_t>(y + j) * W];
+        int i = i0;
+        while (i < i1 && row[x + i] == (bits[i] ? 0xFFFFFFu : 0u)) ++i;
+        if (i == i1) continue;  // the row is already there
+        for (; i < i1; ++i) row[x + i] = bits[i] ? 0xFFFFFFu : 0u;
+        noteChange(y + j);
     }
+    drawn(d);
 }
 
 void clearDevice() { fillWindowRect(0, 0, W - 1, H - 1, 0); }

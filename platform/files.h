@@ -1,12 +1,33 @@
-// Data paths: the game names its files as "RESOURCES\DATA\CUSTOM.QZ3".
+// Data paths: the game names its files as "RESOURCES\DATA\CUSTOM.QZ3"; these map them to host files.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-// Called before any file is opened: the data path as a host path, relative
-// to the working directory, with the host's separator, in UTF-8.
+// Called before any data file or sound is opened for reading: the data path
+// as a host path in UTF-8, from the first of these that applies:
+// - the folder named by SNAKE3_DATA_DIR, when set (it holds RESOURCES/);
+// - RESOURCES/ in the working folder, when there is one: the path stays
+//   relative, as in a source checkout;
+// - the installed data folder <prefix>/share/snake3, found beside the
+//   executable (../share/snake3) or else where the build configured it.
+// With the last two, the settings file is the player's own CUSTOM.QZ3 in
+// playerFolder(): on the first start it is created from the shipped one (it
+// is never overwritten), and while it can't be created the shipped one is
+// read instead.
 std::string hostPath(const std::wstring& dataPath);
+
+// Called by settings.save() before it writes the settings file: hostPath,
+// except that the settings file always maps into playerFolder() (created
+// when missing), never onto the shipped copy. When there is no home folder
+// at all, a path that can't be written, so that the save fails.
+std::string hostSavePath(const std::wstring& dataPath);
+
+// Called by hostPath and hostSavePath: the player's own folder,
+// ${XDG_DATA_HOME:-$HOME/.local/share}/snake3. A relative XDG_DATA_HOME is
+// ignored; without HOME the passwd entry's home is used. Empty when there is
+// no home folder at all.
+std::string playerFolder();
 
 // Wide text as UTF-8.
 std::string toUtf8(const std::wstring& text);

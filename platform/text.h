@@ -10,6 +10,8 @@ struct TextMask {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> bits;
+    // Tells renderings apart: no two masks of a run share one.
+    std::uint64_t serial = 0;
 };
 
 // Called by openWindow: find and open the font. False, with the reason in

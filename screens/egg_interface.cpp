@@ -18,7 +18,7 @@ struct PageLine {
 
 constexpr PageLine PAGE_LINES[] = {
     {600, 50, 0, 100, L"------ ORLO'S SNAKE 3 ------"},
-    {600, 50, 0, 150, L"VERSION 3.2"},
+    {600, 50, 0, 150, L"VERSION " SNAKE3_VERSION},
     {600, 50, 0, 200, L"For Corvane."},
     {600, 50, 0, 250, L"Sounds comes from the game MARBLEWAY."},
     {600, 50, 0, 300, L"Now use virtual key info."},

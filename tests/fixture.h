@@ -99,6 +99,8 @@ protected:
         char pattern[] = "/tmp/snake3-test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
+        // The copy, never a data folder named from outside.
+        unsetenv("SNAKE3_DATA_DIR");
         fs::copy(shippedResources(), dir_ / "RESOURCES", fs::copy_options::recursive);
         fs::current_path(dir_);
         headless::reset();

@@ -1,71 +1,171 @@
 #!/usr/bin/env bash
-# Measures the CPU share of snake3 sitting idle on its main menu (starts Xvfb when there is no display).
+# Measures the real window under a private Xvfb: launch-to-window time, idle menu CPU, in-play CPU and peak RSS.
 #
-# Usage: tools/measure_idle_cpu.sh [path/to/snake3] [seconds]
-# The game runs in a scratch folder holding a copy of RESOURCES, so the
-# settings of the working tree are never touched.
+# Usage: tools/measure_idle_cpu.sh [path/to/snake3] [seconds] [launches]
+#   seconds   how long each CPU share is measured (default 10)
+#   launches  how many launches are timed until the window is mapped (default 5)
+# Set XVFB_FIRST to the first X display number to try (default 99), and
+# SHOT to a .png path to keep a picture of the screen at the end of play.
+# Measure a release build: cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release
+# The CPU shares are % of one core. The game runs in a scratch folder holding
+# a copy of RESOURCES, so the settings of the working tree are never touched.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-bin=$(realpath "${1:-$root/build-sdl/snake3}")
+bin=$(realpath "${1:-$root/build-release/snake3}")
 seconds=${2:-10}
-warmup=3   # the opening animation, then the menu settles
+launches=${3:-5}
 
+# Goals.
+max_idle=3
+max_play=5
+max_rss_mb=20
+max_launch_ms=150
+
+for tool in Xvfb xev xdotool; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing (packages xvfb, x11-utils, xdotool)" >&2; exit 1; }
+done
 if [[ ! -x $bin ]]; then
-    echo "no snake3 at $bin (build it: cmake --build build-sdl --target snake3)" >&2
+    echo "no snake3 at $bin (build it: cmake --build build-release --target snake3)" >&2
     exit 1
 fi
 
 xvfb_pid=
 game_pid=
+xev_pid=
 work=$(mktemp -d)
+stop() {  # stop pid: ends one process this script started
+    if [[ -n $1 ]] && kill -0 "$1" 2>/dev/null; then
+        kill "$1" 2>/dev/null || true
+        wait "$1" 2>/dev/null || true
+    fi
+}
 cleanup() {
-    if [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null; then
-        kill "$game_pid" 2>/dev/null || true
-        wait "$game_pid" 2>/dev/null || true
-    fi
-    if [[ -n $xvfb_pid ]]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    stop "$game_pid"
+    stop "$xev_pid"
+    stop "$xvfb_pid"
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-if [[ -z ${DISPLAY:-} ]]; then
-    command -v Xvfb >/dev/null || { echo "no DISPLAY and no Xvfb" >&2; exit 1; }
-    n=99
-    while [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do
-        [[ -e /tmp/.X11-unix/X$n ]] && break
-        sleep 0.1
-    done
-    export DISPLAY=":$n"
-    echo "started Xvfb on $DISPLAY"
-fi
+# A private X server: nobody else maps windows on it, no window manager.
+n=${XVFB_FIRST:-99}
+while [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]]; do n=$((n + 1)); done
+Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do
+    [[ -e /tmp/.X11-unix/X$n ]] && break
+    sleep 0.1
+done
+export DISPLAY=":$n"
+echo "Xvfb on $DISPLAY, $(nproc) cores, $bin"
 
 cp -r "$root/RESOURCES" "$work/"
+# Play runs through the walls with no special foods, so the snake, sent
+# right, lives for as long as the measurement lasts.
+printf 'highScore = 0\ndifficulty = 1\nisMaster = 0\nisWallHacker = 1\nshowSpecial = 0\n' \
+    >"$work/RESOURCES/DATA/CUSTOM.QZ3"
 cd "$work"
-"$bin" >"$work/out.txt" 2>&1 &
-game_pid=$!
-sleep "$warmup"
-if ! kill -0 "$game_pid" 2>/dev/null; then
-    echo "snake3 ended early:" >&2
-    cat "$work/out.txt" >&2
-    exit 1
-fi
+
+launch() {
+    "$bin" >>"$work/out.txt" 2>&1 &
+    game_pid=$!
+}
+
+# Sets launch_ms: milliseconds from starting the game until the X server
+# maps its window, as seen by a client listening on the root window.
+time_launch() {
+    local fifo=$work/xev.fifo line start mapped
+    rm -f "$fifo"
+    mkfifo "$fifo"
+    stdbuf -oL xev -root -event substructure >"$fifo" 2>/dev/null &
+    xev_pid=$!
+    exec 3<"$fifo"
+    sleep 0.3  # xev is listening
+    start=$EPOCHREALTIME
+    launch
+    mapped=
+    while IFS= read -r -t 5 line <&3; do
+        if [[ $line == MapNotify* ]]; then
+            mapped=$EPOCHREALTIME
+            break
+        fi
+    done
+    exec 3<&-
+    stop "$xev_pid"
+    xev_pid=
+    if [[ -z $mapped ]]; then
+        echo "the window was not mapped within 5 s:" >&2
+        cat "$work/out.txt" >&2
+        exit 1
+    fi
+    launch_ms=$(awk -v a="${start/,/.}" -v b="${mapped/,/.}" 'BEGIN { printf "%.0f\n", (b - a) * 1000 }')
+}
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
 hz=$(getconf CLK_TCK)
-t0=$(date +%s%N)
-c0=$(cpu_ticks)
-sleep "$seconds"
-c1=$(cpu_ticks)
-t1=$(date +%s%N)
 
-awk -v ticks=$((c1 - c0)) -v hz="$hz" -v ns=$((t1 - t0)) 'BEGIN {
-    cpu = ticks / hz; wall = ns / 1e9;
-    printf "idle menu: %.2f s of CPU in %.2f s = %.1f%% of one core\n", cpu, wall, 100 * cpu / wall
-}'
+# % of one core the game uses over the next $seconds.
+cpu_share() {
+    local t0 t1 c0 c1
+    t0=$(date +%s%N)
+    c0=$(cpu_ticks)
+    sleep "$seconds"
+    c1=$(cpu_ticks)
+    t1=$(date +%s%N)
+    awk -v ticks=$((c1 - c0)) -v hz="$hz" -v ns=$((t1 - t0)) 'BEGIN { printf "%.1f\n", 100 * ticks / hz / (ns / 1e9) }'
+}
+
+alive() {
+    if ! kill -0 "$game_pid" 2>/dev/null; then
+        echo "snake3 ended early:" >&2
+        cat "$work/out.txt" >&2
+        exit 1
+    fi
+}
+
+verdict() {  # value limit: "ok" when value <= limit
+    awk -v v="$1" -v l="$2" 'BEGIN { print (v <= l ? "ok" : "OVER") }'
+}
+
+# Launches: each is timed to its mapped window, then ended.
+times=()
+for _ in $(seq "$launches"); do
+    time_launch
+    times+=("$launch_ms")
+    stop "$game_pid"
+    game_pid=
+done
+sorted=$(printf '%s\n' "${times[@]}" | sort -n)
+median=$(echo "$sorted" | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
+printf 'launch -> window mapped: median %s ms (all: %s) [goal <= %s ms: %s]\n' \
+    "$median" "$(echo "$sorted" | paste -sd ' ')" "$max_launch_ms" "$(verdict "$median" "$max_launch_ms")"
+
+# The idle menu, once the opening animation is over.
+launch
+sleep 3
+alive
+idle=$(cpu_share)
+alive
+printf 'idle main menu: %s %% of one core [goal <= %s %%: %s]\n' "$idle" "$max_idle" "$(verdict "$idle" "$max_idle")"
+
+# START, pointer moved away over the board, snake sent right.
+wid=$(xdotool search --onlyvisible --name '^snake3$' | head -n 1)
+xdotool mousemove --window "$wid" 709 301 click 1
+sleep 0.5
+xdotool mousemove --window "$wid" 300 300
+xdotool windowfocus "$wid"
+xdotool key d
+sleep 1
+alive
+play=$(cpu_share)
+alive
+printf 'in play: %s %% of one core [goal <= %s %%: %s]\n' "$play" "$max_play" "$(verdict "$play" "$max_play")"
+
+if [[ -n ${SHOT:-} ]] && command -v import >/dev/null; then
+    import -window root "$SHOT"
+fi
+
+rss_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$game_pid/status")
+rss_mb=$(awk -v kb="$rss_kb" 'BEGIN { printf "%.1f\n", kb / 1024 }')
+printf 'peak RSS: %s MB [goal <= %s MB: %s]\n' "$rss_mb" "$max_rss_mb" "$(verdict "$rss_mb" "$max_rss_mb")"

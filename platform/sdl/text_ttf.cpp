@@ -56,7 +56,9 @@ TTF_Font* openSized(const std::string& file) {
 }
 
 TextMask rasterise(const std::wstring& text) {
+    static std::uint64_t renderings = 0;
     TextMask mask;
+    mask.serial = ++renderings;
     mask.height = TTF_FontHeight(font);
     if (text.empty()) return mask;
     const std::string utf8 = toUtf8(text);
