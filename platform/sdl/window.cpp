@@ -1,6 +1,7 @@
 // The SDL2 window: opening and closing it, frames, mouse and keys, clocks and the pacing sleep.
 #include <algorithm>
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cerrno>
 #include <climits>
@@ -11,6 +12,7 @@
 #include <ctime>
 #include <string>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include "../backend.h"
@@ -33,8 +35,8 @@ constexpr std::uint64_t NS_PER_MS = 1000000;
 constexpr std::uint64_t NS_PER_S = 1000000000;
 // Refresh rate assumed when the display does not tell (or tells nonsense).
 constexpr int DEFAULT_REFRESH_HZ = 60;
-// Longest sleep without reading the window's events, so that the close box
-// and the mouse stay responsive during long waits.
+// Longest time without reading the window's events, so that the close box
+// and the mouse stay responsive during long waits and SDL's own upkeep runs.
 constexpr std::uint64_t MAX_SLEEP_NS = 10 * NS_PER_MS;
 
 std::uint64_t monotonicNs() {
@@ -45,6 +47,17 @@ std::uint64_t monotonicNs() {
 
 // Taken during static initialisation, i.e. as the process starts.
 const std::uint64_t processStartNs = monotonicNs();
+
+// True when the X connection has input now or before the deadline (a
+// moment that has passed: just look); sleeps until one or the other.
+bool xInputBefore(Display* display, std::uint64_t deadline) {
+    const std::uint64_t now = monotonicNs();
+    const std::uint64_t wait = deadline > now ? deadline - now : 0;
+    const timespec ts{static_cast<time_t>(wait / NS_PER_S), static_cast<long>(wait % NS_PER_S)};
+    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    const int ready = ppoll(&fd, 1, &ts, nullptr);
+    return ready != 0;  // input, or an interruption: read the events to be sure
+}
 
 void sleepUntilNs(std::uint64_t deadline) {
     timespec ts{};
@@ -64,6 +77,12 @@ struct WindowState {
     bool exposed = false;           // the window system lost our pixels: show them again
     bool surfaceLost = false;       // the window surface was recreated: convert again
     std::uint32_t buttons = 0;      // mouse buttons down, as SDL_BUTTON masks
+    // The X server's connection (x11 driver only). Reading events costs
+    // several system calls even when none came, so over X they are read
+    // only when the connection has input; other drivers read on every pass.
+    Display* x11 = nullptr;
+    bool eventsMayWait = true;      // read events before trusting the connection's silence
+    std::uint64_t lastPumpNs = 0;   // when events were last read
 };
 
 WindowState state;
@@ -168,6 +187,7 @@ void serveFrame(std::uint64_t nowNs) {
     }
     if (state.framePending && nowNs >= state.nextFrameNs) {
         present(state.pendingRows);
+        state.eventsMayWait = true;  // talking to X may have brought events in
         state.pendingRows = RowSpan{WINDOW_HEIGHT, -1};
         state.framePending = false;
         state.surfaceLost = false;
@@ -181,6 +201,7 @@ void serveFrame(std::uint64_t nowNs) {
     } else if (state.exposed) {
         // Our pixels are still in the surface; only the window lost them.
         SDL_UpdateWindowSurface(state.window);
+        state.eventsMayWait = true;
         state.exposed = false;
     }
 }
@@ -236,6 +257,8 @@ void mouseButton(const SDL_MouseButtonEvent& e, bool down) {
 
 // Read every waiting window event.
 void pumpEvents() {
+    state.eventsMayWait = false;
+    state.lastPumpNs = monotonicNs();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -286,6 +309,7 @@ SDL_Scancode scancodeOf(Key key) {
 }
 
 void stopVideo() {
+    state.x11 = nullptr;
     if (state.window != nullptr) {
         SDL_DestroyWindow(state.window);
         state.window = nullptr;
@@ -345,6 +369,11 @@ bool openWindow(int width, int height, int /*flags*/) {
     }
     // Keys are read by position only; no text input, no input method.
     SDL_StopTextInput();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    state.x11 = SDL_GetWindowWMInfo(state.window, &info) && info.subsystem == SDL_SYSWM_X11 ? info.info.x11.display
+                                                                                            : nullptr;
+    state.eventsMayWait = true;
 
     state.frameNs = NS_PER_S / static_cast<std::uint64_t>(refreshRate(state.window));
     state.framePending = false;
@@ -388,13 +417,28 @@ std::uint32_t tickCount() { return static_cast<std::uint32_t>(monotonicNs() / NS
 
 std::int32_t elapsedMs() { return static_cast<std::int32_t>((monotonicNs() - processStartNs) / NS_PER_MS); }
 
+// Whether the window's events must be read now; look: ask the X
+// connection when nothing else tells.
+bool eventsToRead(std::uint64_t nowNs, bool look) {
+    if (state.x11 == nullptr || state.eventsMayWait || QLength(state.x11) > 0 ||
+        nowNs - state.lastPumpNs >= MAX_SLEEP_NS) {
+        return true;
+    }
+    return look && xInputBefore(state.x11, 0);
+}
+
 void idleUntil(std::uint32_t since, std::uint32_t n) {
+    bool slept = false;  // a sleep in this call watched the X connection
     for (;;) {
-        if (state.window != nullptr) {
-            pumpEvents();
-        }
         std::uint64_t nowNs = monotonicNs();
         if (state.window != nullptr) {
+            // Events are read before returning; a pass that sleeps wakes
+            // as soon as some arrive.
+            const bool leaving = static_cast<std::uint32_t>(nowNs / NS_PER_MS) - since >= n;
+            if (eventsToRead(nowNs, leaving && !slept)) {
+                pumpEvents();
+                nowNs = monotonicNs();
+            }
             serveFrame(nowNs);
         }
         const std::uint64_t nowMs = nowNs / NS_PER_MS;
@@ -412,6 +456,13 @@ void idleUntil(std::uint32_t since, std::uint32_t n) {
                 wake = nowNs + MAX_SLEEP_NS;
             }
         }
-        sleepUntilNs(wake);
+        if (state.x11 != nullptr) {
+            slept = true;
+            if (xInputBefore(state.x11, wake)) {
+                state.eventsMayWait = true;
+            }
+        } else {
+            sleepUntilNs(wake);
+        }
     }
 }
