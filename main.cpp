@@ -1,4 +1,4 @@
 // snake3: the program's entry point.
-#include "app/entry.h"
+#include "app/command_line.h"
 
-int main() { return runProgram(); }
+int main(int argc, char** argv) { return runCommandLine(argc, argv); }

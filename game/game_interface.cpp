@@ -5,6 +5,7 @@
 
 #include "../app/settings.h"
 #include "../app/sounds.h"
+#include "../platform/focus.h"
 #include "../platform/sound.h"
 #include "../screens/system_screens.h"
 #include "board.h"
@@ -96,6 +97,8 @@ int GameInterface::run() {
     panel->run();
     newGame(*snake);
     spawnFood(CELL_NORMAL_FOOD);
+    // Only a focus loss during play pauses: forget one from the menu.
+    takeFocusLost();
 
     auto pauseGame = [&] {
         panel->paint();
@@ -104,12 +107,14 @@ int GameInterface::run() {
             pause.run();
             pause.erase();
         }
+        takeFocusLost();  // nor one while paused
         restorePanel(*panel, *snake);
         redrawButtons();
     };
 
     for (;;) {
-        const int key = pollKeys();
+        // Losing the keyboard focus pauses, as if P had been pressed.
+        const int key = takeFocusLost() ? KEY_PAUSE : pollKeys();
         if (key == KEY_PAUSE) {
             pauseGame();
         } else if (key != KEY_NONE) {
@@ -142,6 +147,7 @@ int GameInterface::run() {
                 choice = over.run();
                 over.erase();
             }
+            takeFocusLost();  // nor one on the game-over screen
             if (snake->score > settings.highScore) {
                 settings.highScore = snake->score;
                 settings.save();

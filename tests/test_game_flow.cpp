@@ -310,6 +310,83 @@ TEST_F(GameFlowTest, HoldingPReopensThePauseUntilReleased) {
     EXPECT_GT(resumed.headX, start.x) << "moving again after the pause";
 }
 
+TEST_F(GameFlowTest, LosingFocusPausesOnlyDuringPlay) {
+    auto paused = [] { return pixelAt(655, 140) == COLOR_LIGHT_RED; };  // the panel's legend
+    auto headX = [this] {
+        int x = 0;
+        for (const Cell& c : cellsHolding(CELL_SNAKE)) {
+            if (c.y == start.y) x = std::max(x, c.x);
+        }
+        return x;
+    };
+
+    // In play: paused at once, as with P; the snake stays until BACK.
+    {
+        const std::uint32_t t0 = freshRun();
+        seedStart();
+        headless::at(t0 + 1, [] { removeFoods(); });
+        headless::keyAt(t0 + 1, Key::D, true);
+        headless::keyAt(t0 + 3, Key::D, false);
+        bool pausedAfterLoss = false, stillPaused = false, resumed = false;
+        int headAtLoss = 0, headLater = 0, headResumed = 0;
+        headless::focusLostAt(t0 + 30);
+        headless::at(t0 + 32, [&] {
+            pausedAfterLoss = paused();
+            headAtLoss = headX();
+        });
+        headless::at(t0 + 150, [&] {
+            stillPaused = paused();
+            headLater = headX();
+        });
+        fixture::clickButton(t0 + 160, BOTTOM);  // the pause's BACK
+        headless::at(t0 + 200, [&] {
+            resumed = !paused();
+            headResumed = headX();
+        });
+        fixture::clickButton(t0 + 210, BOTTOM);  // BACK TO MENU
+        EXPECT_EQ(play(), 0);
+        EXPECT_TRUE(pausedAfterLoss);
+        EXPECT_TRUE(stillPaused);
+        EXPECT_EQ(headLater, headAtLoss) << "no step while paused";
+        EXPECT_TRUE(resumed) << "BACK returns to the game";
+        EXPECT_GT(headResumed, headAtLoss);
+    }
+
+    // Elsewhere: a loss on the menu (before the game), while paused or on
+    // the game-over screen is forgotten; play goes on when the player
+    // returns to it.
+    for (const char* where : {"menu", "pause", "game over"}) {
+        SCOPED_TRACE(where);
+        const std::uint32_t t0 = freshRun();
+        seedStart();
+        const std::string place = where;
+        if (place == "menu") {
+            headless::focusLostAt(t0);
+            headless::advance(0);
+        } else if (place == "pause") {
+            headless::keyAt(t0 + 10, Key::P, true);
+            headless::keyAt(t0 + 12, Key::P, false);
+            headless::focusLostAt(t0 + 50);
+            fixture::clickButton(t0 + 100, BOTTOM);  // BACK
+        } else {
+            headless::at(t0 + 1, [] { removeFoods(); });
+            headless::keyAt(t0 + 1, Key::D, true);
+            headless::at(t0 + 1000, [] { headless::setKey(Key::D, false); });  // long dead at the wall
+            headless::focusLostAt(t0 + 1010);
+            fixture::clickButton(t0 + 1050, PLAY_AGAIN);
+        }
+        const std::uint32_t back = place == "menu" ? t0 : place == "pause" ? t0 + 100 : t0 + 1050;
+        bool pausedAgain = true;
+        headless::at(back + 40, [&] { pausedAgain = paused(); });
+        fixture::clickButton(back + 50, BOTTOM);  // BACK TO MENU, the game's own
+        int result = -1;
+        EXPECT_NO_THROW(result = play()) << "a stale focus loss paused the game again";
+        EXPECT_EQ(result, 0);
+        EXPECT_FALSE(pausedAgain);
+        EXPECT_EQ(soundCount(SOUND_CLICK), place == "menu" ? 1 : 2) << "the game's BACK TO MENU ended it";
+    }
+}
+
 TEST_F(GameFlowTest, DeathAtTheWallThenPlayAgain) {
     headless::at(1001, [] {
         removeFoods();

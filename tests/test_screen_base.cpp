@@ -1,6 +1,7 @@
-// The canvas rules, buttons, mouse pumping, key priorities and the pacing wait.
+// The canvas rules, buttons, mouse pumping at every window scale, key priorities and the pacing wait.
 #include "fixture.h"
 #include "platform/clock.h"
+#include "platform/scale.h"
 
 namespace {
 
@@ -173,6 +174,90 @@ TEST_F(ScreenBase, PollKeysTakesTheFirstKeyInPriority) {
         headless::reset();
         for (Key k : c.down) headless::setKey(k, true);
         EXPECT_EQ(pollKeys(), c.expected);
+    }
+}
+
+TEST_F(ScreenBase, ArrowsAndKeypadCountAsTheLetterInTheirDirection) {
+    using P = PhysicalKey;
+    struct Case {
+        std::vector<PhysicalKey> down;
+        int expected;
+    } cases[] = {
+        {{P::Up}, 2},      {{P::Keypad8}, 2},  {{P::Keypad9}, 3}, {{P::Right}, 4},   {{P::Keypad6}, 4},
+        {{P::Keypad3}, 5}, {{P::Down}, 6},     {{P::Keypad2}, 6}, {{P::Keypad1}, 7}, {{P::Left}, 8},
+        {{P::Keypad4}, 8}, {{P::Keypad7}, 9},
+        // The order of the letters decides, whichever key stands for them.
+        {{P::Left, P::Keypad8}, 2},
+        {{P::Down, P::Right}, 4},
+        {{P::Keypad7, P::P}, 9},
+        {{P::Up, P::Escape}, 0},
+        {{P::Keypad1, P::Keypad4}, 7},
+    };
+    for (const Case& c : cases) {
+        headless::reset();
+        for (PhysicalKey k : c.down) headless::setPhysicalKey(k, true);
+        EXPECT_EQ(pollKeys(), c.expected) << "first key " << static_cast<int>(c.down[0]);
+    }
+}
+
+TEST_F(ScreenBase, ClicksLandOnTheCanvasPixelUnderThemAtEveryScale) {
+    for (int scale = 1; scale <= 3; ++scale) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        closeWindow();
+        headless::reset();
+        setWindowScale(scale);
+        ASSERT_TRUE(openWindow(WINDOW_WIDTH, WINDOW_HEIGHT, 0));
+        ASSERT_EQ(headless::windowScale(), scale);
+        setOrigin(10, 10);
+        Button b;
+        b.set(150, 35, 5, 624, 274, L"START");
+        b.draw();
+        // Window pixels: the first and last of the square that shows a canvas pixel.
+        auto first = [scale](int drawing) { return win(drawing) * scale; };
+        auto last = [scale](int drawing) { return win(drawing) * scale + scale - 1; };
+        struct Case {
+            int x, y;  // window pixels
+            bool clicked;
+        } cases[] = {
+            {last(624), first(290), false},  // the left edge, at its right end
+            {first(625), first(290), true},  // the pixel inside it
+            {first(774), last(290), false},  // the right edge, at its left end
+            {last(773), last(290), true},
+            {first(700), last(274), false},  // the top edge, at its bottom
+            {first(700), first(275), true},
+            {last(700), first(309), false},  // the bottom edge, at its top
+            {last(700), last(308), true},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "window pixel " << c.x << "," << c.y);
+            headless::clickAt(headless::now(), c.x, c.y);
+            headless::advance(1);
+            pumpMouse();
+            EXPECT_EQ(b.isClicked(), c.clicked);
+        }
+    }
+    EXPECT_EQ(windowToCanvas(-1, 3), -1) << "left of the window stays left of the canvas";
+    EXPECT_EQ(windowToCanvas(-3, 3), -1);
+    EXPECT_EQ(windowToCanvas(-4, 3), -2);
+}
+
+TEST(WindowScale, TheLargestWindowThatFitsTheUsableArea) {
+    struct Case {
+        int width, height, scale;
+    } cases[] = {
+        {3840, 2160 - 48, 3},  // 4K with a panel
+        {3840, 2160, 3},       // 4 would be 2520 high
+        {2560, 1440 - 32, 2},
+        {1920, 1080, 1},
+        {1628 + 20, 1260 + 50, 2},  // exactly room for the title bar and borders
+        {1628 + 19, 1260 + 50, 1},
+        {1628 + 20, 1260 + 49, 1},
+        {7680, 4320, 4},  // 8K: at most 4
+        {640, 480, 1},    // smaller than the window: still 1
+        {0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fittingScale(c.width, c.height), c.scale) << c.width << " x " << c.height;
     }
 }
 

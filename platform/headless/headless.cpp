@@ -6,7 +6,9 @@
 #include "../backend.h"
 #include "../clock.h"
 #include "../files.h"
+#include "../focus.h"
 #include "../mouse.h"
+#include "../scale.h"
 #include "../sound.h"
 #include "../text.h"
 
@@ -23,7 +25,10 @@ std::uint32_t processStart = 1000;
 std::uint32_t timeLimit = 1000 + 600000;
 std::uint64_t scriptOrder = 0;
 std::vector<Scripted> script;  // kept sorted by (tick, order)
-bool keys[11] = {};
+bool keys[PHYSICAL_KEY_COUNT] = {};
+bool focusLost = false;
+int requestedScale = FITTING_WINDOW_SCALE;
+int openScale = 1;
 bool windowOpen = false;
 std::string pendingFailure;
 std::string lastError;
@@ -60,6 +65,9 @@ void reset(std::uint32_t startTick) {
     timeLimit = startTick + 600000;
     script.clear();
     std::fill(std::begin(keys), std::end(keys), false);
+    focusLost = false;
+    requestedScale = FITTING_WINDOW_SCALE;
+    openScale = 1;
     clearMouseQueue();
     soundLog.clear();
     pendingFailure.clear();
@@ -81,7 +89,15 @@ void at(std::uint32_t tick, std::function<void()> fn) {
     script.insert(pos, std::move(entry));
 }
 
-void setKey(Key key, bool down) { keys[static_cast<int>(key)] = down; }
+void setKey(Key key, bool down) { setPhysicalKey(ownKey(key), down); }
+
+void setPhysicalKey(PhysicalKey key, bool down) { keys[static_cast<int>(key)] = down; }
+
+void focusLostAt(std::uint32_t tick) {
+    at(tick, [] { focusLost = true; });
+}
+
+int windowScale() { return openScale; }
 
 void keyAt(std::uint32_t tick, Key key, bool down) {
     at(tick, [key, down] { setKey(key, down); });
@@ -91,8 +107,8 @@ void mouseAt(std::uint32_t tick, std::uint32_t kind, int x, int y) {
     at(tick, [kind, x, y] {
         MouseMessage m{};
         m.kind = kind;
-        m.x = static_cast<std::int16_t>(x);
-        m.y = static_cast<std::int16_t>(y);
+        m.x = static_cast<std::int16_t>(windowToCanvas(x, openScale));
+        m.y = static_cast<std::int16_t>(windowToCanvas(y, openScale));
         if (kind == MOUSE_LEFT_DOWN) m.flags = MOUSE_FLAG_LEFT;
         pushMouseMessage(m);
     });
@@ -131,6 +147,7 @@ bool openWindow(int, int, int) {
     }
     resetCanvas();
     clearMouseQueue();
+    openScale = requestedScale == FITTING_WINDOW_SCALE ? MIN_WINDOW_SCALE : requestedScale;
     windowOpen = true;
     return true;
 }
@@ -142,7 +159,17 @@ void closeWindow() {
     clearMouseQueue();
 }
 
-bool keyDown(Key key) { return keys[static_cast<int>(key)]; }
+bool keyDown(Key key) {
+    return anyBoundKeyHeld(key, [](PhysicalKey k) { return keys[static_cast<int>(k)]; });
+}
+
+bool takeFocusLost() {
+    const bool lost = focusLost;
+    focusLost = false;
+    return lost;
+}
+
+void setWindowScale(int scale) { requestedScale = scale; }
 
 void playSound(const std::wstring& path) { soundLog.push_back({virtualTick, hostPath(path)}); }
 

@@ -19,8 +19,9 @@ struct TimeLimitReached : std::runtime_error {
 };
 
 // Start afresh: clock at startTick (also the process start), no script, all
-// keys up, no mouse messages, empty sound log, window closed, time limit
-// ten virtual minutes from now.
+// keys up, focus kept, window scale back to the default (1 here: there is
+// no display), no mouse messages, empty sound log, window closed, time
+// limit ten virtual minutes from now.
 void reset(std::uint32_t startTick = 1000);
 
 // The virtual tick counter.
@@ -32,12 +33,20 @@ void setTimeLimit(std::uint32_t tick);
 // Script: run fn when the virtual clock reaches tick (in tick order, then
 // in the order given).
 void at(std::uint32_t tick, std::function<void()> fn);
+// Keys by the game key's own letter (or Esc).
 void keyAt(std::uint32_t tick, Key key, bool down);
 void setKey(Key key, bool down);
-// Mouse messages in window client pixels.
+// Any physical key the game listens to: an arrow, a keypad digit, a letter.
+void setPhysicalKey(PhysicalKey key, bool down);
+// The window loses the keyboard focus at tick.
+void focusLostAt(std::uint32_t tick);
+// Mouse messages in window client pixels; at a window scale above 1 they
+// are mapped back to canvas pixels as the real window does.
 void mouseAt(std::uint32_t tick, std::uint32_t kind, int x, int y);
 // A move to (x, y), a left press and a left release, all at tick.
 void clickAt(std::uint32_t tick, int x, int y);
+// The scale the window was opened at.
+int windowScale();
 
 // The next openWindow fails with this reason (as with no display).
 void failNextOpen(const std::string& reason);

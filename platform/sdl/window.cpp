@@ -1,4 +1,4 @@
-// The SDL2 window: opening and closing it, frames, mouse and keys, clocks and the pacing sleep.
+// The SDL2 window: opening and closing it, scaled frames, mouse, keys and focus, clocks and the pacing sleep.
 #include <algorithm>
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -11,14 +11,18 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include <poll.h>
 #include <unistd.h>
 
 #include "../backend.h"
 #include "../clock.h"
+#include "../focus.h"
+#include "../icon.h"
 #include "../keys.h"
 #include "../mouse.h"
+#include "../scale.h"
 #include "../text.h"
 #include "../video.h"
 
@@ -77,6 +81,11 @@ struct WindowState {
     bool exposed = false;           // the window system lost our pixels: show them again
     bool surfaceLost = false;       // the window surface was recreated: convert again
     std::uint32_t buttons = 0;      // mouse buttons down, as SDL_BUTTON masks
+    int requestedScale = FITTING_WINDOW_SCALE;
+    int scale = 1;                  // window pixels per canvas pixel, each way
+    bool focusLost = false;         // lost the keyboard focus since takeFocusLost last looked
+    // The canvas image the window shows now (row by row, as the canvas).
+    std::vector<std::uint32_t> presented = std::vector<std::uint32_t>(std::size_t{WINDOW_WIDTH} * WINDOW_HEIGHT);
     // The X server's connection (x11 driver only). Reading events costs
     // several system calls even when none came, so over X they are read
     // only when the connection has input; other drivers read on every pass.
@@ -108,6 +117,20 @@ std::string programName() {
     return name.empty() ? "snake3" : name;
 }
 
+// The game's icon, at the size desktops show most.
+void setIcon(SDL_Window* window) {
+    constexpr int SIZE = 64;
+    const std::vector<std::uint8_t> grey = iconPixels(SIZE);
+    std::vector<Uint32> argb;
+    for (std::uint8_t g : grey) argb.push_back(0xFF000000u | 0x010101u * g);
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), SIZE, SIZE, 32, SIZE * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon != nullptr) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+}
+
 int refreshRate(SDL_Window* window) {
     SDL_DisplayMode mode{};
     int display = SDL_GetWindowDisplayIndex(window);
@@ -118,59 +141,106 @@ int refreshRate(SDL_Window* window) {
     return DEFAULT_REFRESH_HZ;
 }
 
-// Copy the shown image (0x00BBGGRR) into the window surface and show it.
-// Copy the given rows of the shown image to the window.
-void present(RowSpan rows) {
+// One canvas row (0x00BBGGRR) as a window row: each pixel converted and
+// repeated scale times.
+template <int Scale, typename Convert>
+void expandRow(const std::uint32_t* src, std::uint32_t* dst, int width, Convert convert) {
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t p = convert(src[x]);
+        for (int k = 0; k < Scale; ++k) {
+            dst[x * Scale + k] = p;
+        }
+    }
+}
+
+template <typename Convert>
+void expandRow(int scale, const std::uint32_t* src, std::uint32_t* dst, int width, Convert convert) {
+    switch (scale) {
+    case 1: expandRow<1>(src, dst, width, convert); break;
+    case 2: expandRow<2>(src, dst, width, convert); break;
+    case 3: expandRow<3>(src, dst, width, convert); break;
+    default: expandRow<4>(src, dst, width, convert); break;
+    }
+}
+
+// Copy the rows of the shown image that differ from what the window shows
+// (all the given rows when redraw is set) to the window, each canvas pixel
+// as a square of scale x scale window pixels.
+void present(RowSpan rows, bool redraw) {
     SDL_Surface* surface = SDL_GetWindowSurface(state.window);
     if (surface == nullptr) {
         return;
     }
-    const int w = surface->w < WINDOW_WIDTH ? surface->w : WINDOW_WIDTH;
-    const int h = surface->h < WINDOW_HEIGHT ? surface->h : WINDOW_HEIGHT;
+    const int s = state.scale;
+    const int w = std::min(surface->w / s, WINDOW_WIDTH);
+    const int h = std::min(surface->h / s, WINDOW_HEIGHT);
     rows.first = std::max(rows.first, 0);
     rows.last = std::min(rows.last, h - 1);
-    if (rows.empty()) {
+    if (rows.empty() || w <= 0) {
         return;
     }
-    const int y0 = rows.first;
-    const int y1 = rows.last + 1;
     const std::uint32_t* src = shownImage();
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
         return;
     }
     const Uint32 format = surface->format->format;
+    const int bytes = surface->format->BytesPerPixel;
     auto* dstBase = static_cast<std::uint8_t*>(surface->pixels);
-    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-        // The usual X11 visual: 0xAARRGGBB; swap red and blue.
-        for (int y = y0; y < y1; ++y) {
-            const std::uint32_t* s = src + static_cast<std::size_t>(y) * WINDOW_WIDTH;
-            auto* d = reinterpret_cast<std::uint32_t*>(dstBase + static_cast<std::size_t>(y) * surface->pitch);
-            for (int x = 0; x < w; ++x) {
-                const std::uint32_t p = s[x];
-                d[x] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+    const std::size_t pitch = static_cast<std::size_t>(surface->pitch);
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * s * bytes;
+    const bool rgb = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    const bool bgr = format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888;
+
+    // Runs of rows that changed, in window pixels.
+    static std::vector<SDL_Rect> runs;
+    runs.clear();
+    for (int y = rows.first; y <= rows.last; ++y) {
+        const std::uint32_t* from = src + static_cast<std::size_t>(y) * WINDOW_WIDTH;
+        std::uint32_t* shown = state.presented.data() + static_cast<std::size_t>(y) * WINDOW_WIDTH;
+        // Drawing often puts back the pixels it cleared in the same pass.
+        if (!redraw && std::memcmp(from, shown, static_cast<std::size_t>(w) * 4) == 0) {
+            continue;
+        }
+        std::memcpy(shown, from, static_cast<std::size_t>(w) * 4);
+        std::uint8_t* to = dstBase + static_cast<std::size_t>(y) * s * pitch;
+        if (rgb) {
+            // The usual X11 visual: 0xAARRGGBB; swap red and blue.
+            expandRow(s, from, reinterpret_cast<std::uint32_t*>(to), w, [](std::uint32_t p) {
+                return 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+            });
+        } else if (bgr) {
+            // Same layout as the canvas.
+            expandRow(s, from, reinterpret_cast<std::uint32_t*>(to), w,
+                      [](std::uint32_t p) { return p | 0xFF000000u; });
+        } else {
+            // Any other visual: let SDL convert (the canvas is ABGR8888 with
+            // alpha 0, which SDL ignores when the target has no alpha), into
+            // the row's right end, then widen from the left, which never
+            // overwrites a pixel still to be read.
+            std::uint8_t* narrow = to + static_cast<std::size_t>(w) * bytes * (s - 1);
+            SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_XBGR8888, from, WINDOW_WIDTH * 4, format, narrow, surface->pitch);
+            for (int x = 0; x < w && s > 1; ++x) {
+                for (int k = 0; k < s; ++k) {
+                    std::memmove(to + (static_cast<std::size_t>(x) * s + k) * bytes,
+                                 narrow + static_cast<std::size_t>(x) * bytes, static_cast<std::size_t>(bytes));
+                }
             }
         }
-    } else if (format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888) {
-        // Same layout as the canvas.
-        for (int y = y0; y < y1; ++y) {
-            const std::uint32_t* s = src + static_cast<std::size_t>(y) * WINDOW_WIDTH;
-            auto* d = reinterpret_cast<std::uint32_t*>(dstBase + static_cast<std::size_t>(y) * surface->pitch);
-            for (int x = 0; x < w; ++x) {
-                d[x] = s[x] | 0xFF000000u;
-            }
+        for (int k = 1; k < s; ++k) {
+            std::memcpy(to + k * pitch, to, rowBytes);
         }
-    } else {
-        // Any other visual: let SDL convert (the canvas is ABGR8888 with alpha 0,
-        // which SDL ignores when the target has no alpha).
-        SDL_ConvertPixels(w, y1 - y0, SDL_PIXELFORMAT_XBGR8888, src + static_cast<std::size_t>(y0) * WINDOW_WIDTH,
-                          WINDOW_WIDTH * 4, format, dstBase + static_cast<std::size_t>(y0) * surface->pitch,
-                          surface->pitch);
+        if (!runs.empty() && runs.back().y + runs.back().h == y * s) {
+            runs.back().h += s;
+        } else {
+            runs.push_back(SDL_Rect{0, y * s, w * s, s});
+        }
     }
     if (SDL_MUSTLOCK(surface)) {
         SDL_UnlockSurface(surface);
     }
-    const SDL_Rect changed{0, y0, w, y1 - y0};
-    SDL_UpdateWindowSurfaceRects(state.window, &changed, 1);
+    if (!runs.empty()) {
+        SDL_UpdateWindowSurfaceRects(state.window, runs.data(), static_cast<int>(runs.size()));
+    }
 }
 
 // Show a frame if the image changed (or the window needs one) and a frame is due.
@@ -186,7 +256,10 @@ void serveFrame(std::uint64_t nowNs) {
         state.framePending = true;
     }
     if (state.framePending && nowNs >= state.nextFrameNs) {
-        present(state.pendingRows);
+        present(state.pendingRows, state.surfaceLost);
+        if (state.exposed && !state.surfaceLost) {
+            SDL_UpdateWindowSurface(state.window);
+        }
         state.eventsMayWait = true;  // talking to X may have brought events in
         state.pendingRows = RowSpan{WINDOW_HEIGHT, -1};
         state.framePending = false;
@@ -227,8 +300,8 @@ void pushMouse(std::uint32_t kind, long x, long y, long wheel = 0) {
     MouseMessage m{};
     m.kind = kind;
     m.flags = mouseFlags();
-    m.x = clamp16(x);
-    m.y = clamp16(y);
+    m.x = clamp16(windowToCanvas(static_cast<int>(x), state.scale));
+    m.y = clamp16(windowToCanvas(static_cast<int>(y), state.scale));
     m.wheel = clamp16(wheel);
     pushMouseMessage(m);
 }
@@ -268,6 +341,7 @@ void pumpEvents() {
             switch (e.window.event) {
             case SDL_WINDOWEVENT_CLOSE: quitNow();
             case SDL_WINDOWEVENT_EXPOSED: state.exposed = true; break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: state.focusLost = true; break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_RESTORED: state.surfaceLost = true; break;
             default: break;
@@ -291,21 +365,53 @@ void pumpEvents() {
     }
 }
 
-SDL_Scancode scancodeOf(Key key) {
+SDL_Scancode scancodeOf(PhysicalKey key) {
     switch (key) {
-    case Key::Escape: return SDL_SCANCODE_ESCAPE;
-    case Key::W: return SDL_SCANCODE_W;
-    case Key::E: return SDL_SCANCODE_E;
-    case Key::D: return SDL_SCANCODE_D;
-    case Key::C: return SDL_SCANCODE_C;
-    case Key::S: return SDL_SCANCODE_S;
-    case Key::X: return SDL_SCANCODE_X;
-    case Key::Z: return SDL_SCANCODE_Z;
-    case Key::A: return SDL_SCANCODE_A;
-    case Key::Q: return SDL_SCANCODE_Q;
-    case Key::P: return SDL_SCANCODE_P;
+    case PhysicalKey::Escape: return SDL_SCANCODE_ESCAPE;
+    case PhysicalKey::W: return SDL_SCANCODE_W;
+    case PhysicalKey::E: return SDL_SCANCODE_E;
+    case PhysicalKey::D: return SDL_SCANCODE_D;
+    case PhysicalKey::C: return SDL_SCANCODE_C;
+    case PhysicalKey::S: return SDL_SCANCODE_S;
+    case PhysicalKey::X: return SDL_SCANCODE_X;
+    case PhysicalKey::Z: return SDL_SCANCODE_Z;
+    case PhysicalKey::A: return SDL_SCANCODE_A;
+    case PhysicalKey::Q: return SDL_SCANCODE_Q;
+    case PhysicalKey::P: return SDL_SCANCODE_P;
+    case PhysicalKey::Up: return SDL_SCANCODE_UP;
+    case PhysicalKey::Down: return SDL_SCANCODE_DOWN;
+    case PhysicalKey::Left: return SDL_SCANCODE_LEFT;
+    case PhysicalKey::Right: return SDL_SCANCODE_RIGHT;
+    case PhysicalKey::Keypad1: return SDL_SCANCODE_KP_1;
+    case PhysicalKey::Keypad2: return SDL_SCANCODE_KP_2;
+    case PhysicalKey::Keypad3: return SDL_SCANCODE_KP_3;
+    case PhysicalKey::Keypad4: return SDL_SCANCODE_KP_4;
+    case PhysicalKey::Keypad6: return SDL_SCANCODE_KP_6;
+    case PhysicalKey::Keypad7: return SDL_SCANCODE_KP_7;
+    case PhysicalKey::Keypad8: return SDL_SCANCODE_KP_8;
+    case PhysicalKey::Keypad9: return SDL_SCANCODE_KP_9;
     }
     return SDL_SCANCODE_UNKNOWN;
+}
+
+bool physicalKeyHeld(PhysicalKey key) {
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    const SDL_Scancode code = scancodeOf(key);
+    return keys != nullptr && code > 0 && code < count && keys[code] != 0;
+}
+
+// The scale the window opens at: the one asked for, or the largest that
+// fits the usable area of the display the window opens on.
+int chooseScale() {
+    if (state.requestedScale != FITTING_WINDOW_SCALE) {
+        return state.requestedScale;
+    }
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0) {
+        return MIN_WINDOW_SCALE;
+    }
+    return fittingScale(usable.w, usable.h);
 }
 
 void stopVideo() {
@@ -359,14 +465,16 @@ bool openWindow(int width, int height, int /*flags*/) {
     }
 
     const std::string title = programName();
-    state.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                    SDL_WINDOW_SHOWN);
+    state.scale = chooseScale();
+    state.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    width * state.scale, height * state.scale, SDL_WINDOW_SHOWN);
     if (state.window == nullptr) {
         lastError = std::string("cannot open the game window: ") + SDL_GetError();
         closeFont();
         stopVideo();
         return false;
     }
+    setIcon(state.window);
     // Keys are read by position only; no text input, no input method.
     SDL_StopTextInput();
     SDL_SysWMinfo info;
@@ -380,11 +488,12 @@ bool openWindow(int width, int height, int /*flags*/) {
     state.exposed = false;
     state.surfaceLost = false;
     state.buttons = 0;
+    state.focusLost = false;
     resetCanvas();
     clearMouseQueue();
     takeShownChange();
     state.pendingRows = RowSpan{WINDOW_HEIGHT, -1};
-    present(RowSpan{0, WINDOW_HEIGHT - 1});  // the window starts black
+    present(RowSpan{0, WINDOW_HEIGHT - 1}, true);  // the window starts black
     state.nextFrameNs = monotonicNs() + state.frameNs;
 
     sdlsound::openDevice();
@@ -407,11 +516,16 @@ bool keyDown(Key key) {
     if (state.window == nullptr) {
         return false;
     }
-    int count = 0;
-    const Uint8* keys = SDL_GetKeyboardState(&count);
-    const SDL_Scancode code = scancodeOf(key);
-    return keys != nullptr && code > 0 && code < count && keys[code] != 0;
+    return anyBoundKeyHeld(key, physicalKeyHeld);
 }
+
+bool takeFocusLost() {
+    const bool lost = state.focusLost;
+    state.focusLost = false;
+    return lost;
+}
+
+void setWindowScale(int scale) { state.requestedScale = scale; }
 
 std::uint32_t tickCount() { return static_cast<std::uint32_t>(monotonicNs() / NS_PER_MS); }
 

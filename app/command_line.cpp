@@ -1,0 +1,107 @@
+// Reading the command line and SNAKE3_SCALE, printing help and version, then running the game.
+#include "command_line.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "../platform/scale.h"
+#include "entry.h"
+
+namespace {
+
+const std::string SCALE_OPTION = "--scale";
+const std::string SCALE_RANGE =
+    "a whole number from " + std::to_string(MIN_WINDOW_SCALE) + " to " + std::to_string(MAX_WINDOW_SCALE);
+
+// The scale a text names, or 0 when it names none in range.
+int scaleOf(const std::string& text) {
+    if (text.size() != 1 || text[0] < '0' + MIN_WINDOW_SCALE || text[0] > '0' + MAX_WINDOW_SCALE) {
+        return 0;
+    }
+    return text[0] - '0';
+}
+
+CommandLine failure(const std::string& message) {
+    CommandLine result;
+    result.action = CommandLine::Action::Fail;
+    result.message = "snake3: " + message + " (see snake3 --help)";
+    return result;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& args, const char* scaleVariable) {
+    int scale = 0;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            return CommandLine{CommandLine::Action::ShowHelp, 0, ""};
+        }
+        if (arg == "--version") {
+            return CommandLine{CommandLine::Action::ShowVersion, 0, ""};
+        }
+        if (arg == SCALE_OPTION || arg.compare(0, SCALE_OPTION.size() + 1, SCALE_OPTION + "=") == 0) {
+            std::string value;
+            if (arg == SCALE_OPTION) {
+                if (i + 1 == args.size()) {
+                    return failure(SCALE_OPTION + " needs " + SCALE_RANGE);
+                }
+                value = args[++i];
+            } else {
+                value = arg.substr(SCALE_OPTION.size() + 1);
+            }
+            scale = scaleOf(value);
+            if (scale == 0) {
+                return failure(SCALE_OPTION + " '" + value + "': the scale must be " + SCALE_RANGE);
+            }
+            continue;
+        }
+        if (!arg.empty() && arg[0] == '-') {
+            return failure("unknown option '" + arg + "'");
+        }
+        return failure("unexpected argument '" + arg + "'");
+    }
+
+    CommandLine result;
+    result.scale = scale;
+    if (scale == 0 && scaleVariable != nullptr && *scaleVariable != 0) {
+        result.scale = scaleOf(scaleVariable);
+        if (result.scale == 0) {
+            result.message = std::string("snake3: ignoring SNAKE3_SCALE='") + scaleVariable + "': the scale must be " +
+                             SCALE_RANGE + "; using the largest that fits the screen";
+        }
+    }
+    return result;
+}
+
+std::string helpText() {
+    return "Usage: snake3 [--scale N]\n"
+           "ORLO'S SNAKE 3, a snake game. See snake3(6) for the keys and the files.\n"
+           "\n"
+           "  --scale N, --scale=N  show the window N times as large, N from " + std::to_string(MIN_WINDOW_SCALE) +
+           " to " + std::to_string(MAX_WINDOW_SCALE) + ";\n"
+           "                        by default, the largest that fits the screen\n"
+           "  --help                show this help and exit\n"
+           "  --version             show the version and exit\n"
+           "\n"
+           "Environment:\n"
+           "  SNAKE3_SCALE=N        the window scale when --scale is not given\n";
+}
+
+std::string versionText() { return std::string("snake3 ") + SNAKE3_VERSION + "\n"; }
+
+int runCommandLine(int argc, char** argv) {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+    const CommandLine line = parseCommandLine(args, std::getenv("SNAKE3_SCALE"));
+    switch (line.action) {
+    case CommandLine::Action::ShowHelp: std::fputs(helpText().c_str(), stdout); return 0;
+    case CommandLine::Action::ShowVersion: std::fputs(versionText().c_str(), stdout); return 0;
+    case CommandLine::Action::Fail: std::fprintf(stderr, "%s\n", line.message.c_str()); return 2;
+    case CommandLine::Action::Play: break;
+    }
+    if (!line.message.empty()) {
+        std::fprintf(stderr, "%s\n", line.message.c_str());
+    }
+    setWindowScale(line.scale);
+    return runProgram();
+}

@@ -1,0 +1,31 @@
+// The program's command line: --scale, --help, --version, and SNAKE3_SCALE from the environment.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct CommandLine {
+    enum class Action { Play, ShowHelp, ShowVersion, Fail };
+    Action action = Action::Play;
+    // The window scale to play at; FITTING_WINDOW_SCALE (0) when neither the
+    // options nor SNAKE3_SCALE choose one.
+    int scale = 0;
+    // Fail: the one-line error. Play: a warning about an unusable
+    // SNAKE3_SCALE, or empty.
+    std::string message;
+};
+
+// Reads the arguments after the program name, left to right: the first
+// --help or --version decides, an unknown option or a bad --scale fails.
+// scaleVariable is the value of SNAKE3_SCALE (nullptr when unset); --scale
+// wins over it, and a bad value is ignored with a warning.
+CommandLine parseCommandLine(const std::vector<std::string>& args, const char* scaleVariable);
+
+// What --help and --version print, each ending with a newline.
+std::string helpText();
+std::string versionText();
+
+// Called by main: acts on the command line and the environment, runs the
+// game when asked to play, and returns the exit code (2 for a bad command
+// line).
+int runCommandLine(int argc, char** argv);
