@@ -5,7 +5,7 @@ set -euo pipefail
 REPO="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")" && pwd)"
 BUILD="$REPO/build"
 PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-extra
-          googletest libgtest-dev)
+          librsvg2-bin desktop-file-utils appstream groff-base googletest libgtest-dev)
 
 # shellcheck source=tools/packages.sh
 source "$REPO/tools/packages.sh"

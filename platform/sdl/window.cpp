@@ -17,6 +17,7 @@
 #include "../backend.h"
 #include "../clock.h"
 #include "../focus.h"
+#include "../icon.h"
 #include "../keys.h"
 #include "../mouse.h"
 #include "../scale.h"
@@ -93,6 +94,20 @@ std::string programName() {
         name.erase(dot);
     }
     return name.empty() ? "snake3" : name;
+}
+
+// The game's icon, at the size desktops show most.
+void setIcon(SDL_Window* window) {
+    constexpr int SIZE = 64;
+    const std::vector<std::uint8_t> grey = iconPixels(SIZE);
+    std::vector<Uint32> argb;
+    for (std::uint8_t g : grey) argb.push_back(0xFF000000u | 0x010101u * g);
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), SIZE, SIZE, 32, SIZE * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon != nullptr) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
 }
 
 int refreshRate(SDL_Window* window) {
@@ -434,6 +449,7 @@ bool openWindow(int width, int height, int /*flags*/) {
         stopVideo();
         return false;
     }
+    setIcon(state.window);
     // Keys are read by position only; no text input, no input method.
     SDL_StopTextInput();
 
