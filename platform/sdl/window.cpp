@@ -84,8 +84,6 @@ struct WindowState {
     int requestedScale = FITTING_WINDOW_SCALE;
     int scale = 1;                  // window pixels per canvas pixel, each way
     bool focusLost = false;         // lost the keyboard focus since takeFocusLost last looked
-    // The canvas image the window shows now (row by row, as the canvas).
-    std::vector<std::uint32_t> presented = std::vector<std::uint32_t>(std::size_t{WINDOW_WIDTH} * WINDOW_HEIGHT);
     // The X server's connection (x11 driver only). Reading events costs
     // several system calls even when none came, so over X they are read
     // only when the connection has input; other drivers read on every pass.
@@ -184,50 +182,51 @@ void present(RowSpan rows, bool redraw) {
         return;
     }
     const Uint32 format = surface->format->format;
-    const int bytes = surface->format->BytesPerPixel;
+    const std::size_t bytes = surface->format->BytesPerPixel;
     auto* dstBase = static_cast<std::uint8_t*>(surface->pixels);
     const std::size_t pitch = static_cast<std::size_t>(surface->pitch);
     const std::size_t rowBytes = static_cast<std::size_t>(w) * s * bytes;
     const bool rgb = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
     const bool bgr = format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888;
 
+    // One window row is made here first, then compared with what the
+    // window shows: drawing often puts back the pixels it cleared in the
+    // same pass, and such rows need not be sent again.
+    static std::vector<std::uint32_t> wide;
+    static std::vector<std::uint8_t> narrow;
+    wide.resize((rowBytes + 3) / 4);
     // Runs of rows that changed, in window pixels.
     static std::vector<SDL_Rect> runs;
     runs.clear();
     for (int y = rows.first; y <= rows.last; ++y) {
         const std::uint32_t* from = src + static_cast<std::size_t>(y) * WINDOW_WIDTH;
-        std::uint32_t* shown = state.presented.data() + static_cast<std::size_t>(y) * WINDOW_WIDTH;
-        // Drawing often puts back the pixels it cleared in the same pass.
-        if (!redraw && std::memcmp(from, shown, static_cast<std::size_t>(w) * 4) == 0) {
-            continue;
-        }
-        std::memcpy(shown, from, static_cast<std::size_t>(w) * 4);
-        std::uint8_t* to = dstBase + static_cast<std::size_t>(y) * s * pitch;
         if (rgb) {
             // The usual X11 visual: 0xAARRGGBB; swap red and blue.
-            expandRow(s, from, reinterpret_cast<std::uint32_t*>(to), w, [](std::uint32_t p) {
+            expandRow(s, from, wide.data(), w, [](std::uint32_t p) {
                 return 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
             });
         } else if (bgr) {
             // Same layout as the canvas.
-            expandRow(s, from, reinterpret_cast<std::uint32_t*>(to), w,
-                      [](std::uint32_t p) { return p | 0xFF000000u; });
+            expandRow(s, from, wide.data(), w, [](std::uint32_t p) { return p | 0xFF000000u; });
         } else {
             // Any other visual: let SDL convert (the canvas is ABGR8888 with
-            // alpha 0, which SDL ignores when the target has no alpha), into
-            // the row's right end, then widen from the left, which never
-            // overwrites a pixel still to be read.
-            std::uint8_t* narrow = to + static_cast<std::size_t>(w) * bytes * (s - 1);
-            SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_XBGR8888, from, WINDOW_WIDTH * 4, format, narrow, surface->pitch);
-            for (int x = 0; x < w && s > 1; ++x) {
+            // alpha 0, which SDL ignores when the target has no alpha).
+            narrow.resize(static_cast<std::size_t>(w) * bytes);
+            SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_XBGR8888, from, WINDOW_WIDTH * 4, format, narrow.data(),
+                              static_cast<int>(narrow.size()));
+            auto* out = reinterpret_cast<std::uint8_t*>(wide.data());
+            for (int x = 0; x < w; ++x) {
                 for (int k = 0; k < s; ++k) {
-                    std::memmove(to + (static_cast<std::size_t>(x) * s + k) * bytes,
-                                 narrow + static_cast<std::size_t>(x) * bytes, static_cast<std::size_t>(bytes));
+                    std::memcpy(out + (static_cast<std::size_t>(x) * s + k) * bytes, &narrow[x * bytes], bytes);
                 }
             }
         }
-        for (int k = 1; k < s; ++k) {
-            std::memcpy(to + k * pitch, to, rowBytes);
+        std::uint8_t* to = dstBase + static_cast<std::size_t>(y) * s * pitch;
+        if (!redraw && std::memcmp(to, wide.data(), rowBytes) == 0) {
+            continue;
+        }
+        for (int k = 0; k < s; ++k) {
+            std::memcpy(to + k * pitch, wide.data(), rowBytes);
         }
         if (!runs.empty() && runs.back().y + runs.back().h == y * s) {
             runs.back().h += s;
