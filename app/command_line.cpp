@@ -76,7 +76,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const char* s
 
 std::string helpText() {
     return "Usage: snake3 [--scale N]\n"
-           "ORLO'S SNAKE 3, a snake game. Runs in the current folder, which must hold RESOURCES/.\n"
+           "ORLO'S SNAKE 3, a snake game. See snake3(6) for the keys and the files.\n"
            "\n"
            "  --scale N, --scale=N  show the window N times as large, N from " + std::to_string(MIN_WINDOW_SCALE) +
            " to " + std::to_string(MAX_WINDOW_SCALE) + ";\n"

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <deque>
 #include <map>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -165,26 +164,31 @@ using Drawing = std::array<std::int64_t, 8>;
 constexpr std::int64_t OUTLINE = 1;
 constexpr std::int64_t TEXT = 2;
 
-struct DrawingHash {
-    size_t operator()(const Drawing& d) const {
-        std::uint64_t h = 1469598103934665603u;
-        for (std::int64_t v : d) h = (h ^ static_cast<std::uint64_t>(v)) * 1099511628211u;
-        return static_cast<size_t>(h);
-    }
+// The canvas version each drawing left behind when it was last done, in a
+// small table indexed by a hash of the drawing. Two drawings of one slot
+// take turns: each is then merely done again.
+struct Remembered {
+    Drawing drawing;
+    std::uint64_t version;
 };
+constexpr int SLOT_BITS = 10;
+std::array<Remembered, 1u << SLOT_BITS> leftAt{};
 
-// The canvas version each drawing left behind when it was last done.
-std::unordered_map<Drawing, std::uint64_t, DrawingHash> leftAt;
+Remembered& slotOf(const Drawing& d) {
+    std::uint64_t h = 0;
+    for (std::int64_t v : d) {
+        h = (h ^ static_cast<std::uint64_t>(v)) * 0x9E3779B97F4A7C15u;
+        h ^= h >> 32;
+    }
+    return leftAt[(h * 0x9E3779B97F4A7C15u) >> (64 - SLOT_BITS)];
+}
 
 bool alreadyThere(const Drawing& d) {
-    const auto it = leftAt.find(d);
-    return it != leftAt.end() && it->second == canvasVersion;
+    const Remembered& r = slotOf(d);
+    return r.version == canvasVersion && r.drawing == d;
 }
 
-void drawn(const Drawing& d) {
-    if (leftAt.size() >= 1024) leftAt.clear();
-    leftAt[d] = canvasVersion;
-}
+void drawn(const Drawing& d) { slotOf(d) = Remembered{d, canvasVersion}; }
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 #   launches  how many launches are timed until the window is mapped (default 5)
 # Set XVFB_FIRST to the first X display number to try (default 99), and
 # SHOT to a .png path to keep a picture of the screen at the end of play.
+# With SNAKE3_SCALE=N (1 to 4) the window is shown N times as large, on a
+# 3840 x 2160 screen.
 # Measure a release build: cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release
 # The CPU shares are % of one core. The game runs in a scratch folder holding
 # a copy of RESOURCES, so the settings of the working tree are never touched.
@@ -51,14 +53,17 @@ trap cleanup EXIT
 # A private X server: nobody else maps windows on it, no window manager.
 n=${XVFB_FIRST:-99}
 while [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+scale=${SNAKE3_SCALE:-1}
+screen=1024x768x24
+[[ $scale == 1 ]] || screen=3840x2160x24
+Xvfb ":$n" -screen 0 "$screen" -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do
     [[ -e /tmp/.X11-unix/X$n ]] && break
     sleep 0.1
 done
 export DISPLAY=":$n"
-echo "Xvfb on $DISPLAY, $(nproc) cores, $bin"
+echo "Xvfb on $DISPLAY ($screen), $(nproc) cores, window scale $scale, $bin"
 
 cp -r "$root/RESOURCES" "$work/"
 # Play runs through the walls with no special foods, so the snake, sent
@@ -151,9 +156,9 @@ printf 'idle main menu: %s %% of one core [goal <= %s %%: %s]\n' "$idle" "$max_i
 
 # START, pointer moved away over the board, snake sent right.
 wid=$(xdotool search --onlyvisible --name '^snake3$' | head -n 1)
-xdotool mousemove --window "$wid" 709 301 click 1
+xdotool mousemove --window "$wid" $((709 * scale)) $((301 * scale)) click 1
 sleep 0.5
-xdotool mousemove --window "$wid" 300 300
+xdotool mousemove --window "$wid" $((300 * scale)) $((300 * scale))
 xdotool windowfocus "$wid"
 xdotool key d
 sleep 1

@@ -1,6 +1,7 @@
 // The SDL2 window: opening and closing it, scaled frames, mouse, keys and focus, clocks and the pacing sleep.
 #include <algorithm>
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cerrno>
 #include <climits>
@@ -12,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include "../backend.h"
 #include "../clock.h"
 #include "../focus.h"
+#include "../icon.h"
 #include "../keys.h"
 #include "../mouse.h"
 #include "../scale.h"
@@ -36,8 +39,8 @@ constexpr std::uint64_t NS_PER_MS = 1000000;
 constexpr std::uint64_t NS_PER_S = 1000000000;
 // Refresh rate assumed when the display does not tell (or tells nonsense).
 constexpr int DEFAULT_REFRESH_HZ = 60;
-// Longest sleep without reading the window's events, so that the close box
-// and the mouse stay responsive during long waits.
+// Longest time without reading the window's events, so that the close box
+// and the mouse stay responsive during long waits and SDL's own upkeep runs.
 constexpr std::uint64_t MAX_SLEEP_NS = 10 * NS_PER_MS;
 
 std::uint64_t monotonicNs() {
@@ -48,6 +51,17 @@ std::uint64_t monotonicNs() {
 
 // Taken during static initialisation, i.e. as the process starts.
 const std::uint64_t processStartNs = monotonicNs();
+
+// True when the X connection has input now or before the deadline (a
+// moment that has passed: just look); sleeps until one or the other.
+bool xInputBefore(Display* display, std::uint64_t deadline) {
+    const std::uint64_t now = monotonicNs();
+    const std::uint64_t wait = deadline > now ? deadline - now : 0;
+    const timespec ts{static_cast<time_t>(wait / NS_PER_S), static_cast<long>(wait % NS_PER_S)};
+    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    const int ready = ppoll(&fd, 1, &ts, nullptr);
+    return ready != 0;  // input, or an interruption: read the events to be sure
+}
 
 void sleepUntilNs(std::uint64_t deadline) {
     timespec ts{};
@@ -70,8 +84,12 @@ struct WindowState {
     int requestedScale = FITTING_WINDOW_SCALE;
     int scale = 1;                  // window pixels per canvas pixel, each way
     bool focusLost = false;         // lost the keyboard focus since takeFocusLost last looked
-    // The canvas image the window shows now (row by row, as the canvas).
-    std::vector<std::uint32_t> presented = std::vector<std::uint32_t>(std::size_t{WINDOW_WIDTH} * WINDOW_HEIGHT);
+    // The X server's connection (x11 driver only). Reading events costs
+    // several system calls even when none came, so over X they are read
+    // only when the connection has input; other drivers read on every pass.
+    Display* x11 = nullptr;
+    bool eventsMayWait = true;      // read events before trusting the connection's silence
+    std::uint64_t lastPumpNs = 0;   // when events were last read
 };
 
 WindowState state;
@@ -95,6 +113,20 @@ std::string programName() {
         name.erase(dot);
     }
     return name.empty() ? "snake3" : name;
+}
+
+// The game's icon, at the size desktops show most.
+void setIcon(SDL_Window* window) {
+    constexpr int SIZE = 64;
+    const std::vector<std::uint8_t> grey = iconPixels(SIZE);
+    std::vector<Uint32> argb;
+    for (std::uint8_t g : grey) argb.push_back(0xFF000000u | 0x010101u * g);
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), SIZE, SIZE, 32, SIZE * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon != nullptr) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
 }
 
 int refreshRate(SDL_Window* window) {
@@ -150,50 +182,51 @@ void present(RowSpan rows, bool redraw) {
         return;
     }
     const Uint32 format = surface->format->format;
-    const int bytes = surface->format->BytesPerPixel;
+    const std::size_t bytes = surface->format->BytesPerPixel;
     auto* dstBase = static_cast<std::uint8_t*>(surface->pixels);
     const std::size_t pitch = static_cast<std::size_t>(surface->pitch);
     const std::size_t rowBytes = static_cast<std::size_t>(w) * s * bytes;
     const bool rgb = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
     const bool bgr = format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888;
 
+    // One window row is made here first, then compared with what the
+    // window shows: drawing often puts back the pixels it cleared in the
+    // same pass, and such rows need not be sent again.
+    static std::vector<std::uint32_t> wide;
+    static std::vector<std::uint8_t> narrow;
+    wide.resize((rowBytes + 3) / 4);
     // Runs of rows that changed, in window pixels.
     static std::vector<SDL_Rect> runs;
     runs.clear();
     for (int y = rows.first; y <= rows.last; ++y) {
         const std::uint32_t* from = src + static_cast<std::size_t>(y) * WINDOW_WIDTH;
-        std::uint32_t* shown = state.presented.data() + static_cast<std::size_t>(y) * WINDOW_WIDTH;
-        // Drawing often puts back the pixels it cleared in the same pass.
-        if (!redraw && std::memcmp(from, shown, static_cast<std::size_t>(w) * 4) == 0) {
-            continue;
-        }
-        std::memcpy(shown, from, static_cast<std::size_t>(w) * 4);
-        std::uint8_t* to = dstBase + static_cast<std::size_t>(y) * s * pitch;
         if (rgb) {
             // The usual X11 visual: 0xAARRGGBB; swap red and blue.
-            expandRow(s, from, reinterpret_cast<std::uint32_t*>(to), w, [](std::uint32_t p) {
+            expandRow(s, from, wide.data(), w, [](std::uint32_t p) {
                 return 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
             });
         } else if (bgr) {
             // Same layout as the canvas.
-            expandRow(s, from, reinterpret_cast<std::uint32_t*>(to), w,
-                      [](std::uint32_t p) { return p | 0xFF000000u; });
+            expandRow(s, from, wide.data(), w, [](std::uint32_t p) { return p | 0xFF000000u; });
         } else {
             // Any other visual: let SDL convert (the canvas is ABGR8888 with
-            // alpha 0, which SDL ignores when the target has no alpha), into
-            // the row's right end, then widen from the left, which never
-            // overwrites a pixel still to be read.
-            std::uint8_t* narrow = to + static_cast<std::size_t>(w) * bytes * (s - 1);
-            SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_XBGR8888, from, WINDOW_WIDTH * 4, format, narrow, surface->pitch);
-            for (int x = 0; x < w && s > 1; ++x) {
+            // alpha 0, which SDL ignores when the target has no alpha).
+            narrow.resize(static_cast<std::size_t>(w) * bytes);
+            SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_XBGR8888, from, WINDOW_WIDTH * 4, format, narrow.data(),
+                              static_cast<int>(narrow.size()));
+            auto* out = reinterpret_cast<std::uint8_t*>(wide.data());
+            for (int x = 0; x < w; ++x) {
                 for (int k = 0; k < s; ++k) {
-                    std::memmove(to + (static_cast<std::size_t>(x) * s + k) * bytes,
-                                 narrow + static_cast<std::size_t>(x) * bytes, static_cast<std::size_t>(bytes));
+                    std::memcpy(out + (static_cast<std::size_t>(x) * s + k) * bytes, &narrow[x * bytes], bytes);
                 }
             }
         }
-        for (int k = 1; k < s; ++k) {
-            std::memcpy(to + k * pitch, to, rowBytes);
+        std::uint8_t* to = dstBase + static_cast<std::size_t>(y) * s * pitch;
+        if (!redraw && std::memcmp(to, wide.data(), rowBytes) == 0) {
+            continue;
+        }
+        for (int k = 0; k < s; ++k) {
+            std::memcpy(to + k * pitch, wide.data(), rowBytes);
         }
         if (!runs.empty() && runs.back().y + runs.back().h == y * s) {
             runs.back().h += s;
@@ -226,6 +259,7 @@ void serveFrame(std::uint64_t nowNs) {
         if (state.exposed && !state.surfaceLost) {
             SDL_UpdateWindowSurface(state.window);
         }
+        state.eventsMayWait = true;  // talking to X may have brought events in
         state.pendingRows = RowSpan{WINDOW_HEIGHT, -1};
         state.framePending = false;
         state.surfaceLost = false;
@@ -239,6 +273,7 @@ void serveFrame(std::uint64_t nowNs) {
     } else if (state.exposed) {
         // Our pixels are still in the surface; only the window lost them.
         SDL_UpdateWindowSurface(state.window);
+        state.eventsMayWait = true;
         state.exposed = false;
     }
 }
@@ -294,6 +329,8 @@ void mouseButton(const SDL_MouseButtonEvent& e, bool down) {
 
 // Read every waiting window event.
 void pumpEvents() {
+    state.eventsMayWait = false;
+    state.lastPumpNs = monotonicNs();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -377,6 +414,7 @@ int chooseScale() {
 }
 
 void stopVideo() {
+    state.x11 = nullptr;
     if (state.window != nullptr) {
         SDL_DestroyWindow(state.window);
         state.window = nullptr;
@@ -435,8 +473,14 @@ bool openWindow(int width, int height, int /*flags*/) {
         stopVideo();
         return false;
     }
+    setIcon(state.window);
     // Keys are read by position only; no text input, no input method.
     SDL_StopTextInput();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    state.x11 = SDL_GetWindowWMInfo(state.window, &info) && info.subsystem == SDL_SYSWM_X11 ? info.info.x11.display
+                                                                                            : nullptr;
+    state.eventsMayWait = true;
 
     state.frameNs = NS_PER_S / static_cast<std::uint64_t>(refreshRate(state.window));
     state.framePending = false;
@@ -484,15 +528,30 @@ void setWindowScale(int scale) { state.requestedScale = scale; }
 
 std::uint32_t tickCount() { return static_cast<std::uint32_t>(monotonicNs() / NS_PER_MS); }
 
-std::int32_t elapsedMs() { return static_cast<std::int32_t>((monotonicNs() - processStartNs) / NS_PER_MS); }
+std::int64_t elapsedMs() { return static_cast<std::int64_t>((monotonicNs() - processStartNs) / NS_PER_MS); }
+
+// Whether the window's events must be read now; look: ask the X
+// connection when nothing else tells.
+bool eventsToRead(std::uint64_t nowNs, bool look) {
+    if (state.x11 == nullptr || state.eventsMayWait || QLength(state.x11) > 0 ||
+        nowNs - state.lastPumpNs >= MAX_SLEEP_NS) {
+        return true;
+    }
+    return look && xInputBefore(state.x11, 0);
+}
 
 void idleUntil(std::uint32_t since, std::uint32_t n) {
+    bool slept = false;  // a sleep in this call watched the X connection
     for (;;) {
-        if (state.window != nullptr) {
-            pumpEvents();
-        }
         std::uint64_t nowNs = monotonicNs();
         if (state.window != nullptr) {
+            // Events are read before returning; a pass that sleeps wakes
+            // as soon as some arrive.
+            const bool leaving = static_cast<std::uint32_t>(nowNs / NS_PER_MS) - since >= n;
+            if (eventsToRead(nowNs, leaving && !slept)) {
+                pumpEvents();
+                nowNs = monotonicNs();
+            }
             serveFrame(nowNs);
         }
         const std::uint64_t nowMs = nowNs / NS_PER_MS;
@@ -510,6 +569,13 @@ void idleUntil(std::uint32_t since, std::uint32_t n) {
                 wake = nowNs + MAX_SLEEP_NS;
             }
         }
-        sleepUntilNs(wake);
+        if (state.x11 != nullptr) {
+            slept = true;
+            if (xInputBefore(state.x11, wake)) {
+                state.eventsMayWait = true;
+            }
+        } else {
+            sleepUntilNs(wake);
+        }
     }
 }

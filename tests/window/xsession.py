@@ -199,8 +199,10 @@ class Game:
         self.workdir = workdir
         self.window = None
         environment = dict(os.environ)
-        environment.pop("WAYLAND_DISPLAY", None)
+        for name in ("WAYLAND_DISPLAY", "SNAKE3_DATA_DIR", "SNAKE3_SCALE"):
+            environment.pop(name, None)
         environment["DISPLAY"] = xserver.name
+        environment["XDG_DATA_HOME"] = os.path.join(workdir, "xdg-data")
         environment.update(env or {})
         self.env = environment
         self.stderr_path = os.path.join(workdir, "stderr.txt")
