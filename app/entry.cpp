@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "../platform/video.h"
 #include "../screens/main_interface.h"
@@ -20,6 +21,7 @@ int runProgram() {
     setOrigin(10, 10);
     frame.run();
     const bool settingsLoaded = loadSettings();
+    const std::string settingsFailure = loadFailure();
     const bool rulesLoaded = loadDifficulty();
     if (settingsLoaded && rulesLoaded) {
         std::srand(static_cast<unsigned>(std::time(nullptr)));
@@ -27,6 +29,7 @@ int runProgram() {
         menu.run();
         menu.erase();
     } else {
+        std::fprintf(stderr, "snake3: %s\n", (settingsLoaded ? loadFailure() : settingsFailure).c_str());
         ErrorInterface error;
         error.run();
         error.close();

@@ -4,6 +4,7 @@
 #include "../platform/clock.h"
 #include "../platform/keys.h"
 #include "../platform/sound.h"
+#include "settings.h"
 #include "sounds.h"
 
 MouseMessage lastMouseMessage{};
@@ -143,6 +144,11 @@ void waitTicks(std::uint32_t n) {
     static std::uint32_t last = tickCount();
     idleUntil(last, n);
     last = tickCount();
+}
+
+void showSaveNotice() {
+    clearRect(SAVE_NOTICE_RECT.left, SAVE_NOTICE_RECT.top, SAVE_NOTICE_RECT.right, SAVE_NOTICE_RECT.bottom);
+    if (settings.saveFailed) drawTextInRect(SAVE_FAILED_TEXT, SAVE_NOTICE_RECT, TEXT_CENTER);
 }
 
 void eraseScreen() {

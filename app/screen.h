@@ -90,6 +90,15 @@ void waitTicks(std::uint32_t n);
 
 // Clear the board interior and the button column.
 void eraseScreen();
+
+// Where the player is told that the settings file could not be written: the
+// lower part of the status panel, below the time left, empty outside a game.
+inline const std::wstring SAVE_FAILED_TEXT = L"SAVING FAILED !";
+constexpr Rect SAVE_NOTICE_RECT{630, 230, 768, 255};
+// Called by the screens that show the panel area after a save may have
+// failed: clears the notice's place, then shows the notice while the last
+// save failed (settings.saveFailed).
+void showSaveNotice();
 // Paint the screen, then wait for its BACK button; returns 0.
 int runUntilBack(Interface& screen);
 // The BACK place vanishes and the board interior is cleared.

@@ -39,9 +39,14 @@ struct Settings {
     FoodParams invisible;
     std::int32_t difficulty = 0;
     std::int32_t highScore = 0;
+    // Set by every save: true when it failed, so that the settings file
+    // holds older values than the game shows. Screens then tell the player.
+    mutable bool saveFailed = false;
 
-    // Writes the settings file (through a temporary file renamed over the
-    // old one). False if it could not be written; the file is then as before.
+    // Writes the settings file through a temporary file beside it, flushed
+    // to disk and renamed over the old one (over the file a symbolic link
+    // names, not the link). False, after one line on stderr naming the file
+    // and the reason, if it could not be written; the file is then as before.
     bool save() const;
 };
 
@@ -59,8 +64,17 @@ constexpr std::int32_t MAX_FOOD_SCORE = 1000000;
 std::wstring settingsPath();
 std::wstring difficultyPath(int level);
 
+// The data files are read only when they are regular files, and only their
+// first 64 KB; anything else (a folder, a FIFO, a device) counts as missing.
+// Each value is the next number after a run of non-digits, bounded as above;
+// a chance is brought into 0 ... 1.
+
 // Reads the settings file into settings. False if it cannot be opened.
 bool loadSettings();
 // Checks that all four difficulty files exist, then reads the current
 // level's rules. False if a file is missing or the level is not 0 ... 3.
 bool loadDifficulty();
+// Why the last loader that yielded false did so: the file's host path and
+// the reason ("missing", "not a regular file", a level number out of range).
+// Printed by the entry when the error screen shows.
+const std::string& loadFailure();

@@ -64,6 +64,7 @@ int MessageInterface::run() {
     drawNumber(settings.highScore, HIGH_SCORE_VALUE);
     drawTextInRect(L"Time Left:", TIME_LEFT_LABEL, TEXT_CENTER);
     drawTextInRect(L"NONE", TIME_LEFT_VALUE, TEXT_CENTER);
+    if (settings.saveFailed) showSaveNotice();
     return 0;
 }
 
@@ -86,7 +87,7 @@ void MessageInterface::showTimeLeft(const Snake& snake) {
     if (snake.effect != EFFECT_NONE) {
         std::int64_t left = 0;
         if (snake.effectDuration != 0) {
-            left = static_cast<std::int64_t>(snake.effectStart) + snake.effectDuration - elapsedMs();
+            left = snake.effectStart + snake.effectDuration - elapsedMs();
             if (left < std::numeric_limits<std::int32_t>::min()) {
                 left = std::numeric_limits<std::int32_t>::min();
             } else if (left > std::numeric_limits<std::int32_t>::max()) {

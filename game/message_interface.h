@@ -11,7 +11,8 @@ public:
     ~MessageInterface() override;
     // The legend of the special foods over the lower part of the panel.
     void paint() override;
-    // Labels, score "0", the high score and time left "NONE"; returns 0.
+    // Labels, score "0", the high score and time left "NONE", and the notice
+    // of a failed save; returns 0.
     int run() override;
     // Both clear the whole panel area.
     void erase() override;

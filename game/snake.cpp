@@ -123,8 +123,7 @@ bool Snake::place() {
 }
 
 int Snake::step() {
-    if (effectDuration != 0 &&
-        static_cast<std::int64_t>(elapsedMs()) - effectStart >= effectDuration) {
+    if (effectDuration != 0 && elapsedMs() - effectStart >= effectDuration) {
         effect = EFFECT_NONE;
         effectDuration = 0;
     }
@@ -132,9 +131,9 @@ int Snake::step() {
         return STEP_DEAD;
     }
 
-    const int now = elapsedMs();
+    const std::int64_t now = elapsedMs();
     const int wait = direction % 2 == 1 ? delay : static_cast<int>(static_cast<double>(delay) * 1.414);
-    if (static_cast<std::int64_t>(now) - lastStep < wait) {
+    if (now - lastStep < wait) {
         return STEP_NOT_DUE;
     }
     lastStep = now;

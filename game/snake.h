@@ -51,12 +51,12 @@ public:
     int length = 0;  // segments, trail not counted
     int effect = EFFECT_NONE;
     int effectDuration = 0;  // ms; 0 when no effect is timed
-    int effectStart = 0;     // elapsedMs() when the effect began
+    std::int64_t effectStart = 0;  // elapsedMs() when the effect began
     bool isMaster = false;
     bool isWallHacker = false;
     int score = 0;
     int delay = 0;     // ms between two straight steps
-    int lastStep = 0;  // elapsedMs() at the last step
+    std::int64_t lastStep = 0;  // elapsedMs() at the last step
 
     Snake() = default;
     Snake(const Snake&) = delete;

@@ -7,9 +7,10 @@
 // differences in unsigned arithmetic. Used by waitTicks.
 std::uint32_t tickCount();
 
-// Milliseconds of real time since the process started. Snake steps and
-// effect timers run on it.
-std::int32_t elapsedMs();
+// Milliseconds of real time since the process started, on a 64-bit count
+// that never wraps. Snake steps and effect timers run on it; take their
+// differences in 64 bits.
+std::int64_t elapsedMs();
 
 // Called by waitTicks only: keeps the window alive (events read, frames
 // shown) and sleeps until (tickCount() - since) >= n, unsigned. Returns at

@@ -64,6 +64,7 @@ void openScreen(MainInterface& menu, TitleMotion& title) {
 
 void MainInterface::paint() {
     erase();
+    showSaveNotice();
     TitleMotion().button().draw();
     for (const MenuEntry& e : {START, OPTIONS, HELP, CREDITS, QUIT}) {
         columnButton(e.top, e.caption).draw();

@@ -117,6 +117,7 @@ void OptionsInterface::paint() {
     playSound(SOUND_NEW_PAGE);
     normaliseOptions();
     erase();
+    showSaveNotice();
 
     drawLabel(600, 50, 0, 50, GAME_TITLE);
 
@@ -159,8 +160,9 @@ int OptionsInterface::run() {
 void OptionsInterface::erase() {
     clearRect(4, 4, 596, 596);
     clearRect(COLUMN_LEFT, SLOT_1, COLUMN_LEFT + BUTTON_WIDTH, 600);
-    // Neither result matters here: a file that cannot be written or read
-    // leaves the values in memory and the rules loaded before.
+    // A file that cannot be written keeps the values in memory and says so
+    // (on stderr, and in the panel of this screen and the menu); one that
+    // cannot be read leaves the rules loaded before.
     (void)settings.save();
     (void)loadDifficulty();
 }

@@ -470,6 +470,42 @@ TEST_F(GameFlowTest, OnlyAHigherScoreIsSavedAndShownAfterTheChoice) {
     }
 }
 
+TEST_F(GameFlowTest, AHighScoreThatCannotBeSavedIsToldAndPlayGoesOn) {
+    // A folder in place of the settings file: no one, not even root, can
+    // write the file.
+    fixture::fs::remove(settingsFile());
+    fixture::fs::create_directory(settingsFile());
+    settings.normal.chance = 0;  // only the food laid by hand; it scores 10
+    foodAheadAndRunRight(1001);
+
+    bool blankDuringOver = false;
+    std::vector<Color> noticeAfter, highAfter;
+    std::vector<Cell> snakeAfter;
+    headless::at(2000, [&] {
+        blankDuringOver = allBlack(SAVE_NOTICE_RECT);  // saved after the choice
+        headless::setKey(Key::D, false);
+    });
+    fixture::clickButton(2010, PLAY_AGAIN);
+    headless::at(2050, [&] {
+        noticeAfter = fixture::grab(SAVE_NOTICE_RECT);
+        highAfter = fixture::grab(HIGH_SCORE_SLOT);
+        snakeAfter = cellsHolding(CELL_SNAKE);
+    });
+    fixture::clickButton(2060, BOTTOM);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(play(), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(blankDuringOver);
+    EXPECT_TRUE(noticeAfter == rendered(SAVE_NOTICE_RECT, SAVE_FAILED_TEXT));
+    EXPECT_TRUE(highAfter == rendered(HIGH_SCORE_SLOT, L"10")) << "the high score holds for this run";
+    EXPECT_EQ(settings.highScore, 10);
+    EXPECT_EQ(snakeAfter.size(), 1u) << "a new game started";
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("CUSTOM.QZ3: Is a directory"), std::string::npos) << err;
+    EXPECT_TRUE(fixture::fs::is_directory(settingsFile()));
+}
+
 TEST_F(GameFlowTest, BackToMenuFromPlayAndFromGameOver) {
     for (const bool fromGameOver : {false, true}) {
         SCOPED_TRACE(fromGameOver ? "from game over" : "from play");

@@ -1,6 +1,7 @@
 // Tests of the options screen: level cycling, switches, saving and reloading, the value redraw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -205,6 +206,46 @@ TEST_F(OptionsTest, UnwritableSettingsFileDoesNotStopTheScreen) {
     EXPECT_EQ(runAndLeave(), 0);
     EXPECT_EQ(settings.difficulty, 1);
     EXPECT_EQ(settings.snakeDelay, levelDelay(1));
+}
+
+// The options are saved on entering and on leaving; while the last save
+// failed, the options screen and the menu say so in the panel.
+TEST_F(OptionsTest, AFailedSaveIsToldOnTheOptionsScreenAndTheMenu) {
+    for (const bool fixedMeanwhile : {false, true}) {
+        SCOPED_TRACE(fixedMeanwhile ? "folder removed before leaving" : "folder stays");
+        headless::reset(1000);
+        lastMouseMessage = MouseMessage{};
+        fs::remove(settingsFile());
+        fs::create_directory(settingsFile());  // a folder in the file's place
+        fixture::clickButton(1100, columnButton(SLOT_2, L"OPTIONS"));
+        bool toldOnOptions = false;
+        headless::at(1150, [&] {
+            toldOnOptions = fixture::shows(SAVE_FAILED_TEXT, SAVE_NOTICE_RECT);
+            if (fixedMeanwhile) fs::remove(settingsFile());
+        });
+        headless::clickAt(1200, arrowX(false), arrowY(DIFFICULTY_TOP));
+        headless::clickAt(1300, BACK_X, BACK_Y);
+        bool toldOnMenu = false;
+        headless::at(1350, [&] { toldOnMenu = fixture::shows(SAVE_FAILED_TEXT, SAVE_NOTICE_RECT); });
+        headless::keyAt(1400, Key::Escape, true);
+
+        testing::internal::CaptureStderr();
+        MainInterface menu;
+        EXPECT_EQ(menu.run(), 0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(toldOnOptions);
+        EXPECT_EQ(toldOnMenu, !fixedMeanwhile);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), fixedMeanwhile ? 1 : 2) << err;
+        if (fixedMeanwhile) {
+            EXPECT_EQ(savedSettings(), settingsText(77, 1, 0, 1, 0));
+        } else {
+            EXPECT_TRUE(fs::is_directory(settingsFile()));
+        }
+        EXPECT_EQ(settings.snakeDelay, levelDelay(1)) << "the change is in force either way";
+        headless::setKey(Key::Escape, false);
+        fs::remove(settingsFile());
+        settings.difficulty = 0;
+    }
 }
 
 // Only the changed value's area is cleared, exactly (405, T)-(495, T + 100),

@@ -71,12 +71,13 @@ TEST_F(PanelTest, AShorterScoreLeavesNoTraceOfTheLongerOne) {
 }
 
 TEST_F(PanelTest, TimeLeftClearsItsSlotAndCountsFromStartPlusDuration) {
-    headless::advance(5000);
-    const int now = elapsedMs();
+    // Weeks into the run, past where a 32-bit millisecond count turns negative.
+    headless::advance((std::uint64_t{1} << 31) + 5000);
+    const std::int64_t now = elapsedMs();
     struct Case {
         int effect;
         int duration;
-        int start;
+        std::int64_t start;
         std::wstring text;
     };
     const std::vector<Case> cases = {

@@ -1,13 +1,25 @@
 // The settings and difficulty files: reading by position, bounds, missing files, saving.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <iterator>
+#include <regex>
+#include <utility>
 
 #include "fixture.h"
 
 namespace {
 
+namespace fs = fixture::fs;
 using fixture::GameTest;
 using fixture::readFile;
 using fixture::writeFile;
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
 
 class SettingsFiles : public GameTest {
 protected:
@@ -93,9 +105,9 @@ TEST_F(SettingsFiles, DifficultyFileFillsEveryRule) {
 
 TEST_F(SettingsFiles, DifficultyValueQuirksAndBounds) {
     settings.difficulty = 0;
-    writeFile(dataFile("DIF_EASY.QZ3"), difficultyText(".25"));
+    writeFile(dataFile("DIF_EASY.QZ3"), difficultyText("0.5", ".7"));
     ASSERT_TRUE(loadDifficulty());
-    EXPECT_DOUBLE_EQ(settings.invincible.chance, 25.0) << "a leading point is skipped";
+    EXPECT_EQ(settings.snakeLength, 7) << "a leading point is skipped";
 
     writeFile(dataFile("DIF_EASY.QZ3"), difficultyText("0.5", "1000000000"));
     ASSERT_TRUE(loadDifficulty());
@@ -105,6 +117,26 @@ TEST_F(SettingsFiles, DifficultyValueQuirksAndBounds) {
     ASSERT_TRUE(loadDifficulty());
     EXPECT_EQ(settings.snakeDelay, MAX_SNAKE_DELAY);
     EXPECT_EQ(settings.snakeLength, MAX_SNAKE_LENGTH) << "values past the end keep the previous level's";
+}
+
+TEST_F(SettingsFiles, ChanceIsBroughtIntoZeroToOne) {
+    struct Case {
+        const char* written;
+        double chance;
+    };
+    const Case cases[] = {
+        {"0.25", 0.25}, {"2.5e-1", 0.25}, {"1", 1.0},  {"0", 0.0},           {"2.5", 1.0},
+        {"0x1p10", 1.0}, {"1e999", 1.0},  {".25", 1.0}, {"1e-999", 0.0},     {"0x1p-2", 0.25},
+    };
+    settings.difficulty = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        settings.invincible.chance = 0.75;
+        writeFile(dataFile("DIF_EASY.QZ3"), difficultyText(c.written));
+        ASSERT_TRUE(loadDifficulty());
+        EXPECT_DOUBLE_EQ(settings.invincible.chance, c.chance);
+        EXPECT_DOUBLE_EQ(settings.poisoned.chance, 0.1) << "the values after it still line up";
+    }
 }
 
 TEST_F(SettingsFiles, EveryDifficultyFileMustExist) {
@@ -156,19 +188,133 @@ TEST_F(SettingsFiles, SaveWritesTheFiveLinesAndReadsBack) {
     EXPECT_FALSE(fixture::fs::exists(settingsFile().string() + ".new")) << "no temporary file is left";
 }
 
-TEST_F(SettingsFiles, SaveThatCannotWriteKeepsTheOldFile) {
-    if (geteuid() == 0) {
-        // Root writes through permissions; a folder in place of the
-        // temporary file blocks the write just as well.
-        fixture::fs::create_directory(settingsFile().string() + ".new");
-    } else {
-        chmod(dataFile("").c_str(), 0555);
+// Anything but a regular file in place of a data file counts as missing:
+// opening and reading it must neither block (a FIFO with no writer) nor run
+// on for ever (a device with no end).
+TEST_F(SettingsFiles, OnlyRegularFilesAreRead) {
+    struct Kind {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const Kind kinds[] = {
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+    };
+    settings.difficulty = 0;
+    for (const char* name : {"CUSTOM.QZ3", "DIF_EASY.QZ3", "DIF_INSANE.QZ3"}) {
+        const std::string kept = readFile(dataFile(name));
+        for (const Kind& kind : kinds) {
+            SCOPED_TRACE(std::string(name) + " is " + kind.name);
+            fs::remove(dataFile(name));
+            kind.make(dataFile(name));
+            settings.highScore = 5;
+            const bool loaded = std::string(name) == "CUSTOM.QZ3" ? loadSettings() : loadDifficulty();
+            EXPECT_FALSE(loaded);
+            EXPECT_EQ(settings.highScore, 5);
+            EXPECT_TRUE(endsWith(loadFailure(), std::string(name) + ": not a regular file")) << loadFailure();
+            fs::remove(dataFile(name));
+            writeFile(dataFile(name), kept);
+        }
     }
+    fs::remove(settingsFile());
+    EXPECT_FALSE(loadSettings());
+    EXPECT_TRUE(endsWith(loadFailure(), "CUSTOM.QZ3: missing")) << loadFailure();
+    settings.difficulty = 4;
+    EXPECT_FALSE(loadDifficulty());
+    EXPECT_TRUE(endsWith(loadFailure(), "CUSTOM.QZ3: level number 4 out of range 0 to 3")) << loadFailure();
+}
+
+TEST_F(SettingsFiles, ALinkedSettingsFileIsReadAndWrittenThroughTheLink) {
+    // The link's target may be named from the data folder or from the root.
+    const fs::path real = dir_ / "elsewhere" / "mine.QZ3";
+    for (const fs::path& link : {fs::path("../../elsewhere/mine.QZ3"), real}) {
+        SCOPED_TRACE(link.string());
+        writeFile(real, "highScore = 31\ndifficulty = 2\n");
+        fs::remove(settingsFile());
+        fs::create_symlink(link, settingsFile());
+        settings = Settings{};
+        ASSERT_TRUE(loadSettings());
+        EXPECT_EQ(settings.highScore, 31);
+        settings.highScore = 77;
+        ASSERT_TRUE(settings.save());
+        EXPECT_TRUE(fs::is_symlink(settingsFile())) << "the link stays";
+        EXPECT_EQ(readFile(real), "highScore = 77\ndifficulty = 2\nisMaster = 0\nisWallHacker = 0\nshowSpecial = 0\n");
+        EXPECT_EQ(std::distance(fs::directory_iterator(real.parent_path()), fs::directory_iterator()), 1)
+            << "no temporary file is left";
+    }
+}
+
+// Runs fn as a user that cannot write the data folder: this user, or, when
+// the tests run as root (who writes through permissions), a child process
+// that has become "nobody". Returns fn's result and what it wrote to stderr.
+std::pair<bool, std::string> withoutWriteAccess(const fs::path& dir, const fs::path& folder,
+                                                const std::function<bool()>& fn) {
+    chmod(dir.c_str(), 0755);
+    chmod(folder.c_str(), 0555);
+    std::pair<bool, std::string> out;
+    if (geteuid() != 0) {
+        testing::internal::CaptureStderr();
+        out.first = fn();
+        out.second = testing::internal::GetCapturedStderr();
+    } else {
+        int pipeEnds[2];
+        EXPECT_EQ(pipe(pipeEnds), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            dup2(pipeEnds[1], 2);
+            close(pipeEnds[0]);
+            const bool dropped = setgid(65534) == 0 && setuid(65534) == 0;
+            _exit(!dropped ? 2 : fn() ? 1 : 0);
+        }
+        close(pipeEnds[1]);
+        char buffer[512];
+        ssize_t n = 0;
+        while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0) out.second.append(buffer, static_cast<std::size_t>(n));
+        close(pipeEnds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not run as nobody";
+        out.first = WIFEXITED(status) && WEXITSTATUS(status) == 1;
+    }
+    chmod(folder.c_str(), 0755);
+    return out;
+}
+
+TEST_F(SettingsFiles, AFailedSaveSaysWhyAndKeepsTheOldFile) {
+    ASSERT_TRUE(loadSettings());
     const std::string before = readFile(settingsFile());
     settings.highScore = 999;
-    EXPECT_FALSE(settings.save());
+
+    // A read-only data folder: the temporary file cannot be made.
+    const auto [saved, said] = withoutWriteAccess(dir_, dataFile(""), [] { return settings.save(); });
+    EXPECT_FALSE(saved);
+    const std::regex denied("snake3: settings not saved: .*CUSTOM\\.QZ3\\.new: Permission denied\n");
+    EXPECT_TRUE(std::regex_match(said, denied)) << said;
     EXPECT_EQ(readFile(settingsFile()), before);
-    chmod(dataFile("").c_str(), 0755);
+
+    // A folder where the temporary file goes, and one in place of the file.
+    for (const fs::path& folder : {fs::path(settingsFile().string() + ".new"), settingsFile()}) {
+        SCOPED_TRACE(folder.filename().string());
+        fs::remove(settingsFile());
+        fs::create_directory(folder);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(settings.save());
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::regex isFolder("snake3: settings not saved: .*CUSTOM\\.QZ3(\\.new)?: Is a directory\n");
+        EXPECT_TRUE(std::regex_match(err, isFolder)) << err;
+        EXPECT_TRUE(settings.saveFailed);
+        EXPECT_TRUE(fs::is_directory(folder));
+        if (folder == settingsFile()) {
+            EXPECT_FALSE(fs::exists(settingsFile().string() + ".new")) << "no temporary file is left";
+        }
+        fs::remove(folder);
+        writeFile(settingsFile(), before);
+    }
+
+    ASSERT_TRUE(settings.save()) << "a later save that works";
+    EXPECT_FALSE(settings.saveFailed);
+    EXPECT_EQ(readFile(settingsFile()).substr(0, 16), "highScore = 999\n");
 }
 
 }  // namespace

@@ -242,6 +242,30 @@ TEST_F(SnakeTest, EffectExpiresOnEveryCallEvenWithoutAStep) {
     }
 }
 
+// The process clock runs for weeks: across 2^31 ms (where a 32-bit count
+// turns negative) and 2^32 ms (where it wraps), steps still come at their
+// delay and effects still run out.
+TEST_F(SnakeTest, StepsAndEffectsKeepTimeAfterWeeksOfRunning) {
+    for (const std::int64_t boundary : {std::int64_t{1} << 31, std::int64_t{1} << 32}) {
+        SCOPED_TRACE("across " + std::to_string(boundary) + " ms");
+        headless::advance(static_cast<std::uint64_t>(boundary - 50 - elapsedMs()));
+        resetBoard();
+        layOut(lineBehind({10, 50}, 1, 3), trailBehind({10, 50}, 1, 3));
+        snake.direction = snake.nextDirection = 1;
+        snake.lastStep = elapsedMs();
+        snake.setOrExtendEffect(EFFECT_SLOW, 90, EFFECT_NONE);
+        for (int i = 1; i <= 6; ++i) {  // 120 ms: across the boundary at 50
+            headless::advance(19);
+            EXPECT_EQ(snake.step(), 0) << "step " << i << " came early";
+            headless::advance(1);
+            EXPECT_EQ(snake.step(), 1) << "step " << i << " is due";
+            EXPECT_EQ(snake.effect, i * 20 < 90 ? EFFECT_SLOW : EFFECT_NONE) << "after " << i * 20 << " ms";
+        }
+        EXPECT_EQ(snake.head->x, 16);
+        EXPECT_GT(elapsedMs(), boundary);
+    }
+}
+
 TEST_F(SnakeTest, DeadSnakeNeverMovesAgain) {
     layOut(lineBehind({50, 50}, 1, 3), trailBehind({50, 50}, 1, 3));
     snake.direction = snake.nextDirection = 1;

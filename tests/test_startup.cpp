@@ -1,4 +1,10 @@
 // Whole runs from start-up to the farewell: menu, error screen, no display, and what they show.
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "app/entry.h"
 #include "fixture.h"
 
@@ -103,6 +109,53 @@ TEST_F(Startup, AnyMissingDataFileShowsTheErrorScreen) {
         EXPECT_TRUE(sawError);
         EXPECT_EQ(soundNames(), (std::vector<std::string>{"LOAD.WAV", "ERROR.WAV", "CLICK.WAV", "QUIT.WAV"}));
         fixture::writeFile(dataFile(name), kept);
+    }
+}
+
+// Whatever makes a data file unusable, the game shows the error screen
+// (it neither hangs nor starts on made-up values) and says on stderr, in one
+// line, which file and why.
+TEST_F(Startup, EveryUnusableDataFileShowsTheErrorScreenAndSaysWhy) {
+    struct Case {
+        const char* file;
+        std::function<void(const fixture::fs::path&)> make;
+        std::string reason;
+    };
+    namespace fs = fixture::fs;
+    const std::vector<Case> cases = {
+        {"CUSTOM.QZ3", [](const fs::path&) {}, "CUSTOM.QZ3: missing"},
+        {"DIF_INSANE.QZ3", [](const fs::path&) {}, "DIF_INSANE.QZ3: missing"},
+        {"CUSTOM.QZ3", [](const fs::path& p) { fs::create_directory(p); }, "CUSTOM.QZ3: not a regular file"},
+        {"CUSTOM.QZ3", [](const fs::path& p) { mkfifo(p.c_str(), 0644); }, "CUSTOM.QZ3: not a regular file"},
+        {"CUSTOM.QZ3", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "CUSTOM.QZ3: not a regular file"},
+        {"DIF_EASY.QZ3", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "DIF_EASY.QZ3: not a regular file"},
+        {"CUSTOM.QZ3", [](const fs::path& p) { fixture::writeFile(p, "highScore = 5\ndifficulty = 4\n"); },
+         "CUSTOM.QZ3: level number 4 out of range 0 to 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const std::string kept = fixture::readFile(dataFile(c.file));
+        fs::remove(dataFile(c.file));
+        c.make(dataFile(c.file));
+        headless::reset();
+        lastMouseMessage = MouseMessage{};
+        bool sawError = false;
+        headless::at(MENU_UP, [&] {
+            sawError = fixture::shows(L"***** FATAL ERROR *****", Rect{0, 200, 600, 250}) &&
+                       fixture::shows(L"QUIT", Rect{624, SLOT_BOTTOM, 774, SLOT_BOTTOM + 35});
+        });
+        fixture::clickButton(MENU_UP + 100, QUIT);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(runProgram(), 0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(sawError);
+        EXPECT_EQ(err.rfind("snake3: ", 0), 0u) << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+        EXPECT_NE(err.find(c.reason + "\n"), std::string::npos) << err;
+        fs::remove(dataFile(c.file));
+        fixture::writeFile(dataFile(c.file), kept);
     }
 }
 

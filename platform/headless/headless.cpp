@@ -21,7 +21,7 @@ struct Scripted {
 };
 
 std::uint32_t virtualTick = 1000;
-std::uint32_t processStart = 1000;
+std::uint64_t processMs = 0;  // since the process start; never wraps
 std::uint32_t timeLimit = 1000 + 600000;
 std::uint64_t scriptOrder = 0;
 std::vector<Scripted> script;  // kept sorted by (tick, order)
@@ -49,9 +49,11 @@ void fireDue() {
 
 void moveTo(std::uint32_t tick) {
     if (ticksUntil(timeLimit, tick) > 0) {
+        processMs += timeLimit - virtualTick;
         virtualTick = timeLimit;
         throw headless::TimeLimitReached();
     }
+    processMs += tick - virtualTick;
     virtualTick = tick;
 }
 
@@ -61,7 +63,7 @@ namespace headless {
 
 void reset(std::uint32_t startTick) {
     virtualTick = startTick;
-    processStart = startTick;
+    processMs = 0;
     timeLimit = startTick + 600000;
     script.clear();
     std::fill(std::begin(keys), std::end(keys), false);
@@ -76,7 +78,16 @@ void reset(std::uint32_t startTick) {
 
 std::uint32_t now() { return virtualTick; }
 
-void advance(std::uint32_t ms) { idleUntil(virtualTick, ms); }
+void advance(std::uint64_t ms) {
+    // Spans the wrapping counter can tell apart, each moving the limit on.
+    constexpr std::uint64_t STEP = std::uint64_t{1} << 30;
+    do {
+        const auto step = static_cast<std::uint32_t>(std::min(ms, STEP));
+        timeLimit += step;
+        idleUntil(virtualTick, step);
+        ms -= step;
+    } while (ms > 0);
+}
 
 void setTimeLimit(std::uint32_t tick) { timeLimit = tick; }
 
@@ -175,7 +186,7 @@ void playSound(const std::wstring& path) { soundLog.push_back({virtualTick, host
 
 std::uint32_t tickCount() { return virtualTick; }
 
-std::int32_t elapsedMs() { return static_cast<std::int32_t>(virtualTick - processStart); }
+std::int64_t elapsedMs() { return static_cast<std::int64_t>(processMs); }
 
 void idleUntil(std::uint32_t since, std::uint32_t n) {
     fireDue();

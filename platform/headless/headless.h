@@ -27,7 +27,9 @@ void reset(std::uint32_t startTick = 1000);
 // The virtual tick counter.
 std::uint32_t now();
 // Move the virtual clock on by ms, firing what the script holds meanwhile.
-void advance(std::uint32_t ms);
+// The time limit moves on by ms too: it is there to stop the game's own
+// loops, not the time a test asks for (which may be weeks).
+void advance(std::uint64_t ms);
 void setTimeLimit(std::uint32_t tick);
 
 // Script: run fn when the virtual clock reaches tick (in tick order, then

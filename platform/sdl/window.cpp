@@ -528,7 +528,7 @@ void setWindowScale(int scale) { state.requestedScale = scale; }
 
 std::uint32_t tickCount() { return static_cast<std::uint32_t>(monotonicNs() / NS_PER_MS); }
 
-std::int32_t elapsedMs() { return static_cast<std::int32_t>((monotonicNs() - processStartNs) / NS_PER_MS); }
+std::int64_t elapsedMs() { return static_cast<std::int64_t>((monotonicNs() - processStartNs) / NS_PER_MS); }
 
 // Whether the window's events must be read now; look: ask the X
 // connection when nothing else tells.
