@@ -1,0 +1,489 @@
+# Player journeys through the real snake3 window under Xvfb: start-up, games, options, pages, errors, leaving.
+"""Run one journey:  SNAKE3_GAME=build/snake3 python3 tests/window/test_window.py Journeys.test_game
+
+SNAKE3_GAME names the game binary (built as the README builds it), and
+SNAKE3_SOURCE_DIR the checkout whose RESOURCES each journey copies into its
+own scratch working folder. SNAKE3_TEST_DISPLAYS is the range of X display
+numbers the tests may use (default 90-139).
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xsession as xs  # noqa: E402
+from xsession import (BLACK, DARK_GREY, LIGHT_GREY, LIGHT_MAGENTA, LIGHT_GREEN, LIGHT_RED,  # noqa: E402
+                      SLOT_1, SLOT_2, SLOT_3, SLOT_4, SLOT_BOTTOM, WHITE, YELLOW, TestFailure, wait_for, win)
+
+GAME = os.path.abspath(os.environ.get("SNAKE3_GAME", "build/snake3"))
+SOURCE_DIR = os.environ.get("SNAKE3_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
+# Each journey ends well within this, or fails instead of hanging.
+JOURNEY_LIMIT_S = 240
+
+SLOTS = (SLOT_1, SLOT_2, SLOT_3, SLOT_4, SLOT_BOTTOM)
+MENU_COLUMN = (True, True, True, True, True)
+GAME_COLUMN = (True, False, False, False, True)  # PAUSE or PLAY AGAIN, and BACK TO MENU
+PAGE_COLUMN = (False, False, False, False, True)  # BACK or QUIT alone
+
+SCORE_SLOT = (720, 10, 760, 40)
+HIGH_SCORE_SLOT = (720, 45, 760, 75)
+GAME_OVER_LINE = (650, 90, 750, 120)
+FAREWELL_LINE = (4, 280, 596, 320)
+BOARD = (4, 4, 597, 597)
+PANEL_INSIDE = (640, 15, 760, 250)
+
+# A level for the game journey: a slow two-cell snake that never grows,
+# five points a food, one normal food on the board, no special food.
+TEST_LEVEL = """Rules of the window test level.
+snake delay = 100
+snake length = 2
+normal food count = 0
+normal food score = 5
+normal food duration = 0
+normal food chance = 1
+invincible food = 1 2 8000 0.0
+poisoned food = 1 0 100 0.0
+speeding food = 1 3 3000 2 0.0
+slow food = 1 1 3000 5 0.0
+invisible food = 1 3 2000 0.0
+"""
+
+SETTINGS = "highScore = {high}\ndifficulty = {level}\nisMaster = 0\nisWallHacker = 0\nshowSpecial = {special}\n"
+
+# Directions on the board, and the keys that steer them.
+RIGHT, DOWN, LEFT, UP = (1, 0), (0, 1), (-1, 0), (0, -1)
+LETTER_KEYS = {RIGHT: "d", DOWN: "s", LEFT: "a", UP: "w"}
+
+
+def has_ink(img, rect):
+    """True when a drawing rectangle (right and bottom excluded) holds any lit pixel."""
+    left, top, right, bottom = rect
+    return any(img.pixel(win(x), win(y)) != BLACK for y in range(top, bottom) for x in range(left, right))
+
+
+def column(img):
+    """Which of the five button places of the right-hand column show a button outline."""
+    return tuple(img.pixel(win(624 + 75), win(top)) in (DARK_GREY, WHITE) and
+                 img.pixel(win(624), win(top + 17)) in (DARK_GREY, WHITE) and
+                 img.pixel(win(624 + 8), win(top + 17)) == BLACK for top in SLOTS)
+
+
+def frame_samples(img):
+    """Pixels along the board's frame ring, on all four edges."""
+    points = []
+    for v in range(-3, 604, 20):
+        points += [(v, 0), (600, v), (v, 600), (0, v)]
+    return [img.pixel(win(x), win(y)) for x, y in points]
+
+
+def frame_complete(img):
+    return all(p == WHITE for p in frame_samples(img))
+
+
+def panel_outline(img):
+    """The five white outlines of the status panel, and black just inside them."""
+    x = win(699)
+    return all(img.pixel(x, win(j)) == WHITE and img.pixel(x, win(264 - j)) == WHITE for j in range(5)) and \
+        img.pixel(x, win(5)) == BLACK
+
+
+def board_cells(img):
+    """The colour of every lit cell of the field, by (x, y) in 1 ... 99."""
+    cells = {}
+    for y in range(1, 100):
+        for x in range(1, 100):
+            c = img.pixel(win(6 * x), win(6 * y))
+            if c != BLACK:
+                cells[(x, y)] = c
+    return cells
+
+
+def settings_values(folder):
+    with open(os.path.join(folder, "RESOURCES", "DATA", "CUSTOM.QZ3")) as f:
+        return dict((k, int(v)) for k, v in re.findall(r"(\w+) = (-?\d+)", f.read()))
+
+
+class Journeys(unittest.TestCase):
+
+    def setUp(self):
+        signal.signal(signal.SIGALRM, self._too_long)
+        signal.alarm(JOURNEY_LIMIT_S)
+        self.workdir = xs.make_workdir(SOURCE_DIR)
+        self.games = []
+        self.x = None
+
+    def tearDown(self):
+        signal.alarm(0)
+        for game in self.games:
+            game.kill()
+        if self.x is not None:
+            self.x.close()
+        shutil.rmtree(self.workdir, ignore_errors=True)
+
+    @staticmethod
+    def _too_long(signum, frame):
+        raise TestFailure("the journey took longer than %d s" % JOURNEY_LIMIT_S)
+
+    # -- helpers ---------------------------------------------------------
+
+    def start(self, args=(), env=None, screen="1280x1024", workdir=None, binary=None):
+        if self.x is None:
+            width, height = map(int, screen.split("x"))
+            self.x = xs.XServer(width, height)
+        game = xs.Game(binary or GAME, workdir or self.workdir, self.x, args, env)
+        self.games.append(game)
+        game.find_window()
+        return game
+
+    def shown(self, game, test, what, timeout=xs.WAIT_S):
+        """Waits until test(image) holds for what the window shows, and returns that image."""
+        def check():
+            img = game.grab()
+            if img is None or game.proc.poll() is not None:
+                raise TestFailure("the window went away while waiting for " + what)
+            return img if test(img) else None
+        try:
+            return wait_for(check, what, timeout)
+        except TestFailure:
+            self.screenshot(game)
+            raise
+
+    def screenshot(self, game):
+        """Keeps what the window shows in SNAKE3_FAILURE_DIR (if set) to look at later."""
+        folder = os.environ.get("SNAKE3_FAILURE_DIR")
+        if folder and game.proc.poll() is None:
+            os.makedirs(folder, exist_ok=True)
+            path = os.path.join(folder, "%s-%d.png" % (self.id().split(".")[-1], int(time.time())))
+            subprocess.run(["import", "-window", str(game.window), path], env=game.env,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            print("screenshot: " + path, file=sys.stderr)
+
+    def menu(self, game):
+        return self.shown(game, lambda img: column(img) == MENU_COLUMN and frame_complete(img)
+                          and panel_outline(img), "the main menu")
+
+    def farewell(self, game):
+        """Waits for the farewell's first line alone on the board, the column cleared."""
+        return self.shown(game, lambda img: column(img) == (False,) * 5 and has_ink(img, FAREWELL_LINE) and
+                          not has_ink(img, (4, 4, 596, 270)) and not has_ink(img, (4, 330, 596, 596)),
+                          "the farewell")
+
+    def quit_from_menu(self, game):
+        """QUIT, the farewell, and the end of the program with code 0."""
+        game.click_button(624, SLOT_BOTTOM)
+        self.farewell(game)
+        self.assertEqual(game.wait_exit(), 0, game.stderr())
+
+    def write_data(self, name, text):
+        with open(os.path.join(self.workdir, "RESOURCES", "DATA", name), "w") as f:
+            f.write(text)
+
+    # -- journeys --------------------------------------------------------
+
+    def test_start_and_quit(self):
+        game = self.start()
+        self.assertEqual(game.title(), "snake3")
+        self.assertEqual(game.size(), (xs.WINDOW_WIDTH, xs.WINDOW_HEIGHT))
+        # The frame is laid from the corners while the opening runs; the
+        # menu comes only after it.
+        growing = self.shown(game, lambda img: WHITE in frame_samples(img) and not frame_complete(img),
+                             "the frame being laid")
+        self.assertEqual(column(growing), (False,) * 5)
+        img = self.menu(game)
+        self.assertTrue(has_ink(img, BOARD), "the title is on the board")
+        for left, top in ((0, 0), (300, 0), (600, 600), (0, 600)):
+            self.assertEqual(img.pixel(win(left), win(top)), WHITE)
+        self.assertEqual(img.pixel(win(300), win(4)), BLACK, "the frame stays outside the board")
+        # The farewell: its first line, then the frame is taken away, and
+        # the window closes with exit code 0.
+        game.click_button(624, SLOT_BOTTOM)
+        self.assertTrue(frame_complete(self.farewell(game)))
+        self.shown(game, lambda img: not any(p == WHITE for p in frame_samples(img)) and
+                   not panel_outline(img) and has_ink(img, FAREWELL_LINE), "the frame taken away, with the last line")
+        self.assertEqual(game.wait_exit(), 0, game.stderr())
+
+    def test_close_box_ends_at_once(self):
+        game = self.start()
+        self.menu(game)
+        game.close_box()
+        # No farewell: the frame and the panel outline stay until the window goes.
+        while game.proc.poll() is None:
+            img = game.grab()
+            if img is not None:
+                self.assertTrue(frame_complete(img) and panel_outline(img), "the farewell played after the close box")
+            time.sleep(0.01)
+        self.assertEqual(game.wait_exit(), 0, game.stderr())
+
+    def test_no_display(self):
+        for display in (None, ":%d" % 4321):
+            env = dict(os.environ)
+            env.pop("WAYLAND_DISPLAY", None)
+            env.pop("DISPLAY", None)
+            if display:
+                env["DISPLAY"] = display
+            result = subprocess.run([GAME], cwd=self.workdir, env=env, capture_output=True, text=True,
+                                    timeout=xs.WAIT_S)
+            self.assertEqual(result.returncode, 1, result.stderr)
+            lines = result.stderr.splitlines()
+            self.assertEqual(len(lines), 1, result.stderr)
+            self.assertTrue(lines[0].startswith("snake3: "), lines[0])
+
+    def test_missing_data_file(self):
+        os.remove(os.path.join(self.workdir, "RESOURCES", "DATA", "DIF_INSANE.QZ3"))
+        game = self.start()
+        img = self.shown(game, lambda img: column(img) == PAGE_COLUMN and frame_complete(img) and
+                         has_ink(img, (4, 200, 596, 300)), "the error screen")
+        self.assertTrue(panel_outline(img))
+        self.assertFalse(has_ink(img, PANEL_INSIDE), "the panel stays empty")
+        self.quit_from_menu(game)
+
+    def test_help_credits_and_version_pages(self):
+        game = self.start()
+        self.menu(game)
+        food_rows = ((455, WHITE), (475, LIGHT_RED), (495, LIGHT_MAGENTA), (515, LIGHT_GREEN), (535, YELLOW),
+                     (555, DARK_GREY))
+
+        game.click_button(624, SLOT_3)  # HELP
+        self.shown(game, lambda img: column(img) == PAGE_COLUMN and
+                   all(img.pixel(win(85), win(y + 5)) == colour for y, colour in food_rows), "the help page")
+        game.click_button(624, SLOT_BOTTOM)
+        self.menu(game)
+
+        game.click_button(624, SLOT_4)  # CREDITS
+        img = self.shown(game, lambda img: column(img) == PAGE_COLUMN and has_ink(img, (4, 450, 596, 475)),
+                         "the credits page")
+        self.assertFalse(has_ink(img, (400, 500, 596, 550)))
+        self.assertEqual(img.pixel(win(85), win(460)), BLACK)
+        game.click_button(624, SLOT_BOTTOM)
+        img = self.menu(game)
+
+        # The version page opens from the wandering title: click where it is now.
+        lit = [(x, y) for y in range(4, 597, 2) for x in range(4, 597, 2) if img.pixel(win(x), win(y)) != BLACK]
+        xs_, ys_ = [p[0] for p in lit], [p[1] for p in lit]
+        game.click((win(min(xs_)) + win(max(xs_))) // 2, (win(min(ys_)) + win(max(ys_))) // 2)
+        self.shown(game, lambda img: column(img) == PAGE_COLUMN and has_ink(img, (400, 500, 596, 550)) and
+                   not has_ink(img, (4, 500, 390, 550)), "the version page")
+        game.click_button(624, SLOT_BOTTOM)
+        self.menu(game)
+        self.quit_from_menu(game)
+
+    def test_options_persist(self):
+        level_value, master_value = (405, 100, 495, 200), (405, 200, 495, 300)
+
+        def region(img, rect):
+            return img.region(win(rect[0]), win(rect[1]), win(rect[2]), win(rect[3]))
+
+        game = self.start()
+        self.menu(game)
+        game.click_button(624, SLOT_2)  # OPTIONS
+        img = self.shown(game, lambda img: column(img) == PAGE_COLUMN and has_ink(img, level_value),
+                         "the options screen")
+        before = region(img, level_value), region(img, master_value)
+        game.click_button(500, 125, 50, 50)  # the level's ">"
+        img = self.shown(game, lambda img: region(img, level_value) != before[0], "the next level")
+        game.click_button(500, 225, 50, 50)  # MASTER SNAKE's ">"
+        img = self.shown(game, lambda img: region(img, master_value) != before[1], "MASTER SNAKE switched")
+        chosen = region(img, level_value), region(img, master_value)
+        game.click_button(624, SLOT_BOTTOM)
+        self.menu(game)
+        values = settings_values(self.workdir)
+        self.assertEqual((values["difficulty"], values["isMaster"]), (2, 1), values)
+        self.quit_from_menu(game)
+
+        game = self.start()
+        self.menu(game)
+        game.click_button(624, SLOT_2)
+        img = self.shown(game, lambda img: column(img) == PAGE_COLUMN and has_ink(img, level_value),
+                         "the options screen after a restart")
+        self.assertEqual((region(img, level_value), region(img, master_value)), chosen)
+        game.click_button(624, SLOT_BOTTOM)
+        self.menu(game)
+        self.quit_from_menu(game)
+
+    def test_game(self):
+        """START, steering, eating, dying at the wall, PLAY AGAIN, BACK TO MENU and the saved high score."""
+        self.write_data("DIF_EASY.QZ3", TEST_LEVEL)
+        self.write_data("CUSTOM.QZ3", SETTINGS.format(high=0, level=0, special=0))
+        game = self.start()
+        self.menu(game)
+        game.click_button(624, SLOT_1)  # START
+        player = Player(self, game, LETTER_KEYS)
+        score = 0
+        for attempt in range(3):
+            player.new_game()
+            eaten = player.hunt_food()
+            if eaten:
+                player.use_every_key()
+                player.run_into_wall()
+            score = max(score, 5 * eaten)
+            final_score = player.over.region(win(720), win(10), win(760), win(40))
+            game.click_button(624, SLOT_1)  # PLAY AGAIN
+            if eaten:
+                break
+        self.assertGreater(score, 0, "no food eaten in three games")
+        # The new game's panel shows the beaten high score as the last game's
+        # score was shown, and the settings file holds it.
+        img = self.shown(game, lambda img: column(img) == GAME_COLUMN and not has_ink(img, GAME_OVER_LINE) and
+                         img.region(win(720), win(45), win(760), win(75)) == final_score,
+                         "the new high score in the next game's panel")
+        self.assertNotEqual(img.region(win(720), win(10), win(760), win(40)), final_score)
+        self.assertEqual(settings_values(self.workdir)["highScore"], score)
+
+        player.new_game()
+        player.run_into_wall()
+        game.click_button(624, SLOT_BOTTOM)  # BACK TO MENU
+        img = self.menu(game)
+        self.assertFalse(has_ink(img, PANEL_INSIDE), "the panel is cleared on the menu")
+        self.quit_from_menu(game)
+        self.assertEqual(settings_values(self.workdir)["highScore"], score)
+
+
+class Player:
+    """Plays the test level from what the window shows: a two-cell white snake and one white food."""
+
+    def __init__(self, test, game, keys):
+        self.test, self.game, self.keys = test, game, keys
+        self.over = None
+
+    def look(self):
+        img = self.game.grab()
+        if img is None:
+            raise TestFailure("the window went away during play")
+        return img, board_cells(img)
+
+    def new_game(self):
+        """Waits for a fresh game: the snake coiled on one cell and the food, then makes the first move."""
+        img = self.test.shown(self.game, lambda img: column(img) == GAME_COLUMN and
+                              not has_ink(img, GAME_OVER_LINE) and len(board_cells(img)) == 2 and
+                              set(board_cells(img).values()) == {WHITE}, "a new game")
+        cells = list(board_cells(img))
+        # Move the way that leaves both cells the most room; the cell that
+        # moves is the snake, the other one the food.
+        def room(cell, d):
+            return {RIGHT: 99 - cell[0], LEFT: cell[0] - 1, DOWN: 99 - cell[1], UP: cell[1] - 1}[d]
+        direction = max((RIGHT, DOWN, LEFT, UP), key=lambda d: min(room(c, d) for c in cells))
+        self.score_pixels = img.region(win(720), win(10), win(760), win(40))
+        self.game.press(self.keys[direction])
+        moved = None
+
+        def first_step():
+            nonlocal moved
+            now = board_cells(self.look()[0])
+            for c in cells:
+                ahead = (c[0] + direction[0], c[1] + direction[1])
+                if ahead in now:
+                    moved = c
+                    return True
+            return False
+        wait_for(first_step, "the snake's first step")
+        self.food = cells[1] if moved == cells[0] else cells[0]
+        self.head = (moved[0] + direction[0], moved[1] + direction[1])
+        self.direction = self.requested = direction
+        self.moves, self.eaten, self.used = 0, 0, {direction}
+        self.history = []
+
+    def observe(self):
+        """Reads the board once; returns False when the snake has died."""
+        img, cells = self.look()
+        if LIGHT_GREY in cells.values():
+            self.over = self.test.shown(self.game, lambda img: has_ink(img, GAME_OVER_LINE) and
+                                        column(img) == GAME_COLUMN, "the game-over screen")
+            return False
+        score_pixels = img.region(win(720), win(10), win(760), win(40))
+        if score_pixels != self.score_pixels:
+            # Eaten: the head is on the food's cell, and the new food is the
+            # lit cell away from the snake.
+            self.score_pixels = score_pixels
+            self.eaten += 1
+            others = [c for c in cells if max(abs(c[0] - self.food[0]), abs(c[1] - self.food[1])) > 2]
+            if len(others) == 1:
+                self.food = others[0]
+            else:
+                raise TestFailure("cannot tell the new food among %s" % sorted(cells))
+        snake = [c for c in cells if c != self.food]
+        if snake == [self.head] and self.moves == 0:
+            return True  # after the first step the second segment still shares the cleared start cell
+        if self.food not in cells or len(snake) != 2 or \
+                abs(snake[0][0] - snake[1][0]) + abs(snake[0][1] - snake[1][1]) != 1:
+            raise TestFailure("expected a two-cell snake and the food at %s, saw %s"
+                              % (self.food, sorted(cells)))
+        self.history = (self.history + [(round(time.monotonic(), 3), self.head, self.direction, self.requested,
+                                         sorted(cells))])[-8:]
+        for head, neck in (snake, snake[::-1]):
+            d = (head[0] - neck[0], head[1] - neck[1])
+            if d in (self.direction, self.requested) and head != self.head:
+                self.moves += 1
+                self.head, self.direction = head, d
+        return True
+
+    def steer(self, direction):
+        if direction != self.requested:
+            self.game.press(self.keys[direction])
+            self.requested = direction
+            self.used.add(direction)
+
+    def toward(self, target):
+        dx, dy = target[0] - self.head[0], target[1] - self.head[1]
+        wanted = []
+        if dx:
+            wanted.append(RIGHT if dx > 0 else LEFT)
+        if dy:
+            wanted.append(DOWN if dy > 0 else UP)
+        wanted += [DOWN if self.head[1] < 50 else UP, RIGHT if self.head[0] < 50 else LEFT]
+        for d in wanted:
+            if d != (-self.direction[0], -self.direction[1]):
+                return d
+        return self.direction
+
+    def hunt_food(self):
+        """Heads for the food until one is eaten; returns how many were eaten (0 if the snake died first)."""
+        deadline = time.monotonic() + 60
+        while self.eaten == 0:
+            if not self.observe():
+                print("the snake died while hunting: %s" % self.history, file=sys.stderr)
+                return 0
+            self.steer(self.toward(self.food))
+            if time.monotonic() > deadline:
+                raise TestFailure("the snake did not reach the food in 60 s")
+            time.sleep(0.005)
+        self.test.assertGreater(self.moves, 0)
+        return self.eaten
+
+    def use_every_key(self):
+        """Takes the snake to the middle of the board, then steers a square with every key, clockwise."""
+        while abs(self.head[0] - 50) > 10 or abs(self.head[1] - 50) > 10:
+            if not self.observe():
+                raise TestFailure("the snake died on its way to the middle: %s" % self.history)
+            self.steer(self.toward((50, 50)))
+            time.sleep(0.005)
+        order = [RIGHT, DOWN, LEFT, UP]
+        i = (order.index(self.direction) + 1) % 4
+        for d in order[i:] + order[:i]:
+            self.steer(d)
+            start = self.moves
+            while self.direction != d or self.moves - start < 3:
+                if not self.observe():
+                    raise TestFailure("the snake died while steering a square")
+                time.sleep(0.005)
+
+    def run_into_wall(self):
+        """Steers straight for the nearest wall and waits for the game-over screen."""
+        target = min(((0, self.head[1]), (100, self.head[1]), (self.head[0], 0), (self.head[0], 100)),
+                     key=lambda t: abs(t[0] - self.head[0]) + abs(t[1] - self.head[1]))
+        while self.observe():
+            self.steer(self.toward(target))
+            time.sleep(0.005)
+        cells = board_cells(self.over)
+        dead = [c for c, colour in cells.items() if colour == LIGHT_GREY]
+        self.test.assertEqual(len(dead), 2, "the dead snake is drawn in light grey")
+        self.test.assertTrue(any(c[0] in (1, 99) or c[1] in (1, 99) for c in dead), "it died at the wall")
+
+
+if __name__ == "__main__":
+    unittest.main()

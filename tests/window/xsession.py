@@ -1,0 +1,336 @@
+# Runs the real snake3 in a private Xvfb server: xdotool input, pixel read-back through Xlib, waits on what is shown.
+"""One game process in its own X server and scratch working folder.
+
+Input goes through xdotool (XTEST), so the game receives real X events.
+Pixels are read back from the X server with XGetImage through ctypes, and
+the close box is the WM_DELETE_WINDOW message a window manager would send.
+Only the Python standard library is used.
+"""
+
+import ctypes
+import ctypes.util
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+# Game colours as the X server shows them (0xRRGGBB).
+BLACK = 0x000000
+WHITE = 0xFFFFFF
+DARK_GREY = 0x555555
+LIGHT_GREY = 0xAAAAAA
+LIGHT_RED = 0xFF5555
+LIGHT_MAGENTA = 0xFF55FF
+LIGHT_GREEN = 0x55FF55
+YELLOW = 0xFFFF55
+
+WINDOW_WIDTH = 814
+WINDOW_HEIGHT = 630
+
+# Column buttons: (left, top) in drawing coordinates, 150 x 35.
+SLOT_1, SLOT_2, SLOT_3, SLOT_4, SLOT_BOTTOM = 274, 314, 354, 394, 554
+
+# A generous limit for anything the game should show soon.
+WAIT_S = float(os.environ.get("SNAKE3_WINDOW_WAIT", "30"))
+
+
+class TestFailure(AssertionError):
+    pass
+
+
+def win(v):
+    """Window pixel of a drawing coordinate."""
+    return v + 10
+
+
+# ---------------------------------------------------------------- Xlib ----
+
+class _XImage(ctypes.Structure):
+    _fields_ = [
+        ("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int), ("format", ctypes.c_int),
+        ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+        ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
+        ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int),
+        ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong),
+    ]
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [
+        ("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+        ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+        ("format", ctypes.c_int), ("l", ctypes.c_long * 5),
+    ]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+_x11 = None
+_x_errors = []
+
+
+def _on_x_error(display, event):
+    # A window that went away between two calls is an ordinary event here.
+    _x_errors.append(1)
+    return 0
+
+
+_error_handler = _ERROR_HANDLER(_on_x_error)
+
+
+def _xlib():
+    global _x11
+    if _x11 is None:
+        name = ctypes.util.find_library("X11") or "libX11.so.6"
+        x = ctypes.CDLL(name)
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x.XGetImage.restype = ctypes.POINTER(_XImage)
+        x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x.XDestroyImage.argtypes = [ctypes.POINTER(_XImage)]
+        x.XInternAtom.restype = ctypes.c_ulong
+        x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                 ctypes.POINTER(_XEvent)]
+        x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x.XFlush.argtypes = [ctypes.c_void_p]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XCreateSimpleWindow.restype = ctypes.c_ulong
+        x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                          ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
+                                          ctypes.c_ulong]
+        x.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+        x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p]
+        x.XSetErrorHandler.argtypes = [_ERROR_HANDLER]
+        x.XSetErrorHandler(_error_handler)
+        _x11 = x
+    return _x11
+
+
+class Image:
+    """Pixels of a window rectangle, read once; coordinates are window pixels."""
+
+    def __init__(self, left, top, width, height, data, stride):
+        self.left, self.top, self.width, self.height = left, top, width, height
+        self._data, self._stride = data, stride
+
+    def pixel(self, x, y):
+        i = (y - self.top) * self._stride + (x - self.left) * 4
+        d = self._data
+        return d[i] | (d[i + 1] << 8) | (d[i + 2] << 16)
+
+    def region(self, left, top, right, bottom):
+        """The pixels of [left, right) x [top, bottom), row by row, as one bytes value."""
+        rows = []
+        for y in range(top, bottom):
+            i = (y - self.top) * self._stride + (left - self.left) * 4
+            rows.append(bytes(self._data[i:i + (right - left) * 4]))
+        return b"".join(rows)
+
+
+# ------------------------------------------------------------ sessions ----
+
+def _free_displays():
+    spec = os.environ.get("SNAKE3_TEST_DISPLAYS", "90-139")
+    first, _, last = spec.partition("-")
+    return range(int(first), int(last or first) + 1)
+
+
+class XServer:
+    """A private Xvfb server on the first free display of SNAKE3_TEST_DISPLAYS."""
+
+    def __init__(self, width=1280, height=1024):
+        self.proc = None
+        for n in _free_displays():
+            if os.path.exists("/tmp/.X%d-lock" % n) or os.path.exists("/tmp/.X11-unix/X%d" % n):
+                continue
+            proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "%dx%dx24" % (width, height),
+                                     "-nolisten", "tcp", "-noreset"],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            deadline = time.monotonic() + WAIT_S
+            while proc.poll() is None and time.monotonic() < deadline:
+                display = _xlib().XOpenDisplay(b":%d" % n)
+                if display:
+                    self.proc, self.number, self.display = proc, n, display
+                    return
+                time.sleep(0.02)
+            # Taken meanwhile by someone else, or too slow: try the next one.
+            proc.kill()
+            proc.wait()
+        raise TestFailure("no free X display in " + os.environ.get("SNAKE3_TEST_DISPLAYS", "90-139"))
+
+    @property
+    def name(self):
+        return ":%d" % self.number
+
+    def close(self):
+        if self.proc is not None:
+            _xlib().XCloseDisplay(self.display)
+            self.proc.terminate()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+            self.proc = None
+
+
+def make_workdir(source_dir):
+    """A scratch working folder holding a copy of the shipped RESOURCES."""
+    folder = tempfile.mkdtemp(prefix="snake3-window-")
+    shutil.copytree(os.path.join(source_dir, "RESOURCES"), os.path.join(folder, "RESOURCES"))
+    return folder
+
+
+class Game:
+    """The real snake3 running in a working folder on an X server."""
+
+    def __init__(self, binary, workdir, xserver, args=(), env=None):
+        self.x = xserver
+        self.workdir = workdir
+        self.window = None
+        environment = dict(os.environ)
+        for name in ("WAYLAND_DISPLAY", "SNAKE3_DATA_DIR", "SNAKE3_SCALE"):
+            environment.pop(name, None)
+        environment["DISPLAY"] = xserver.name
+        environment["XDG_DATA_HOME"] = os.path.join(workdir, "xdg-data")
+        environment.update(env or {})
+        self.env = environment
+        self.stderr_path = os.path.join(workdir, "stderr.txt")
+        self._stderr = open(self.stderr_path, "wb")
+        self.proc = subprocess.Popen([binary, *args], cwd=workdir, env=environment,
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self._stderr)
+
+    # -- process --------------------------------------------------------
+
+    def wait_exit(self, timeout=WAIT_S):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise TestFailure("the game did not end within %.0f s" % timeout) from None
+
+    def stderr(self):
+        self._stderr.flush()
+        with open(self.stderr_path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGKILL)
+            self.proc.wait()
+        self._stderr.close()
+
+    # -- window ---------------------------------------------------------
+
+    def xdotool(self, *args):
+        result = subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True, text=True)
+        return result.stdout.strip() if result.returncode == 0 else None
+
+    def find_window(self):
+        """Waits for the game's window and returns its id."""
+        def found():
+            if self.proc.poll() is not None:
+                raise TestFailure("the game ended (code %s) before showing its window: %s"
+                                  % (self.proc.returncode, self.stderr()))
+            ids = self.xdotool("search", "--all", "--onlyvisible", "--pid", self.proc.pid, "--name", ".")
+            return ids.split()[0] if ids else None
+        self.window = int(wait_for(found, "the game window"))
+        return self.window
+
+    def title(self):
+        return self.xdotool("getwindowname", self.window)
+
+    def size(self):
+        attributes = ctypes.create_string_buffer(512)
+        if not _xlib().XGetWindowAttributes(self.x.display, self.window, attributes):
+            return None
+        x, y, width, height = (ctypes.c_int * 4).from_buffer(attributes)
+        return width, height
+
+    def grab(self, left=0, top=0, width=WINDOW_WIDTH, height=WINDOW_HEIGHT):
+        """The window's pixels in a rectangle of window pixels, or None once the window is gone."""
+        x = _xlib()
+        image = x.XGetImage(self.x.display, self.window, left, top, width, height, 0xFFFFFFFF, 2)
+        if not image:
+            return None
+        try:
+            img = image.contents
+            if img.bits_per_pixel != 32:
+                raise TestFailure("unexpected X visual: %d bits per pixel" % img.bits_per_pixel)
+            data = ctypes.string_at(img.data, img.bytes_per_line * img.height)
+            return Image(left, top, width, height, data, img.bytes_per_line)
+        finally:
+            x.XDestroyImage(image)
+
+    def close_box(self):
+        """What a window manager sends when the player clicks the close box."""
+        x = _xlib()
+        event = _XEvent()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = self.window
+        event.xclient.message_type = x.XInternAtom(self.x.display, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.l[0] = x.XInternAtom(self.x.display, b"WM_DELETE_WINDOW", 0)
+        event.xclient.l[1] = 0  # CurrentTime
+        x.XSendEvent(self.x.display, self.window, 0, 0, ctypes.byref(event))
+        x.XFlush(self.x.display)
+
+    def steal_focus(self):
+        """Maps a window of another client and gives it the keyboard focus."""
+        x = _xlib()
+        other = x.XCreateSimpleWindow(self.x.display, x.XDefaultRootWindow(self.x.display), 0, 0, 40, 40, 0, 0, 0)
+        x.XMapWindow(self.x.display, other)
+        x.XSync(self.x.display, 0)
+        x.XSetInputFocus(self.x.display, other, 2, 0)  # RevertToParent, CurrentTime
+        x.XSync(self.x.display, 0)
+        return other
+
+    def focus(self):
+        _xlib().XSetInputFocus(self.x.display, self.window, 2, 0)
+        _xlib().XSync(self.x.display, 0)
+
+    # -- input ----------------------------------------------------------
+
+    def point_at(self, x, y):
+        """Moves the pointer to window pixel (x, y)."""
+        self.xdotool("mousemove", "--window", self.window, x, y)
+
+    def rest_pointer(self):
+        """Parks the pointer over the window, away from every button and the title's path."""
+        self.point_at(700, 620)
+
+    def click(self, x, y):
+        """A left click at window pixel (x, y); the pointer then rests out of the way."""
+        self.point_at(x, y)
+        self.xdotool("click", "1")
+        self.rest_pointer()
+
+    def click_button(self, left, top, width=150, height=35):
+        self.click(win(left + width // 2), win(top + height // 2))
+
+    def press(self, key):
+        """Holds a key down long enough for a few polls of the game, then lets it go."""
+        self.xdotool("keydown", key)
+        time.sleep(0.05)
+        self.xdotool("keyup", key)
+
+
+def wait_for(condition, what, timeout=WAIT_S, interval=0.01):
+    """Polls condition until it returns something true, and returns that."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise TestFailure("timed out after %.0f s waiting for %s" % (timeout, what))
+        time.sleep(interval)
