@@ -39,8 +39,6 @@ void drawOutlines(const Button& b) {
     }
 }
 
-const Rect BOARD_TEXT_RECT{0, 0, 600, 600};
-
 }  // namespace
 
 void Interface::paint() {
@@ -62,13 +60,13 @@ void Interface::erase() { clearDevice(); }
 
 void Interface::close() {
     playSound(SOUND_QUIT);
-    drawTextInRect(L"Thanks for your playing !", BOARD_TEXT_RECT, TEXT_CENTER);
+    drawTextInRect(FAREWELL_THANKS, BOARD_TEXT_RECT, TEXT_CENTER);
     setLineColor(COLOR_BLACK);
     panelOutline(40);
     setFillColor(COLOR_BLACK);
     boardFrame(10);
     clearRect(0, 0, 600, 600);
-    drawTextInRect(L"See you later ;) !", BOARD_TEXT_RECT, TEXT_CENTER);
+    drawTextInRect(FAREWELL_GOODBYE, BOARD_TEXT_RECT, TEXT_CENTER);
     waitTicks(2000);
 }
 
@@ -116,6 +114,11 @@ void drawLabel(int w, int h, int left, int top, const std::wstring& caption) {
     b.draw();
 }
 
+void drawLabel(const PlacedText& line) {
+    const Rect& r = line.rect;
+    drawLabel(r.right - r.left, r.bottom - r.top, r.left, r.top, line.text);
+}
+
 Button columnButton(int top, const std::wstring& caption) {
     Button b;
     b.set(BUTTON_WIDTH, BUTTON_HEIGHT, BUTTON_LAYERS, COLUMN_LEFT, top, caption);
@@ -161,7 +164,7 @@ int runUntilBack(Interface& screen) {
     Button back;
     for (;;) {
         pumpMouse();
-        back = columnButton(SLOT_BOTTOM, L"BACK");
+        back = columnButton(SLOT_BOTTOM, BACK_CAPTION);
         if (back.isClicked()) return 0;
         flushBatch();
         waitTicks(1);

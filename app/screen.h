@@ -20,6 +20,22 @@ constexpr Color COLOR_YELLOW = 0x55FFFF;
 // The game's title line, on the menu, the options and the help page.
 inline const std::wstring GAME_TITLE = L"------ ORLO'S SNAKE 3 ------";
 
+// A line of text and the rectangle it is centred in.
+struct PlacedText {
+    Rect rect;
+    const wchar_t* text;
+};
+
+// Captions of the column buttons that several screens share.
+inline const std::wstring BACK_CAPTION = L"BACK";
+inline const std::wstring QUIT_CAPTION = L"QUIT";
+inline const std::wstring BACK_TO_MENU_CAPTION = L"BACK TO MENU";
+
+// The farewell's two lines, one after the other, centred on the board.
+inline const std::wstring FAREWELL_THANKS = L"Thanks for your playing !";
+inline const std::wstring FAREWELL_GOODBYE = L"See you later ;) !";
+constexpr Rect BOARD_TEXT_RECT{0, 0, 600, 600};
+
 // Layout of the right-hand column.
 constexpr int COLUMN_LEFT = 624;
 constexpr int BUTTON_WIDTH = 150;
@@ -71,6 +87,8 @@ struct Button {
 
 // A plain centred text label: a button of w x h with no outline.
 void drawLabel(int w, int h, int left, int top, const std::wstring& caption);
+// The same, for a line and its rectangle.
+void drawLabel(const PlacedText& line);
 
 // A standard 150 x 35 column button with 5 layers at (624, top).
 Button columnButton(int top, const std::wstring& caption);

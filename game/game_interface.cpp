@@ -14,8 +14,6 @@
 #include "snake.h"
 
 namespace {
-const std::wstring PAUSE_CAPTION = L"PAUSE";
-const std::wstring BACK_TO_MENU_CAPTION = L"BACK TO MENU";
 
 // Keys 2 ... 9 of pollKeys, clockwise from W, as directions.
 int directionOfKey(int key) {

@@ -3,6 +3,9 @@
 
 #include "../app/screen.h"
 
+// The game's first column button; BACK_TO_MENU_CAPTION is at the bottom.
+inline const std::wstring PAUSE_CAPTION = L"PAUSE";
+
 class Snake;
 
 class GameInterface : public Interface {

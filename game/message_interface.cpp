@@ -22,21 +22,6 @@ constexpr std::size_t NUMBER_BUFFER = 12;
 // "-2147483648 ms" and the terminator.
 constexpr std::size_t TIME_BUFFER = 15;
 
-struct LegendRow {
-    Color colour;
-    Rect swatch;
-    Rect text;
-    const wchar_t* name;
-};
-
-constexpr LegendRow LEGEND[5] = {
-    {COLOR_LIGHT_RED, {650, 135, 660, 145}, {670, 130, 760, 150}, L"INVINCIBLE"},
-    {COLOR_LIGHT_MAGENTA, {650, 160, 660, 170}, {670, 155, 760, 175}, L"POISONOUS"},
-    {COLOR_LIGHT_GREEN, {650, 185, 660, 195}, {670, 180, 760, 200}, L"SPEEDIND"},
-    {COLOR_YELLOW, {650, 210, 660, 220}, {670, 205, 760, 225}, L"SLOW"},
-    {COLOR_DARK_GREY, {650, 235, 660, 245}, {670, 230, 760, 250}, L"INVISIBLE"},
-};
-
 void drawNumber(int value, const Rect& slot) {
     wchar_t text[NUMBER_BUFFER];
     std::swprintf(text, NUMBER_BUFFER, L"%d", value);
@@ -58,12 +43,12 @@ void MessageInterface::paint() {
 }
 
 int MessageInterface::run() {
-    drawTextInRect(L"Score:", SCORE_LABEL, TEXT_RIGHT);
-    drawTextInRect(L"High Score:", HIGH_SCORE_LABEL, TEXT_RIGHT);
+    drawTextInRect(SCORE_LABEL_TEXT, SCORE_LABEL, TEXT_RIGHT);
+    drawTextInRect(HIGH_SCORE_LABEL_TEXT, HIGH_SCORE_LABEL, TEXT_RIGHT);
     drawTextInRect(L"0", SCORE_VALUE, TEXT_CENTER);
     drawNumber(settings.highScore, HIGH_SCORE_VALUE);
-    drawTextInRect(L"Time Left:", TIME_LEFT_LABEL, TEXT_CENTER);
-    drawTextInRect(L"NONE", TIME_LEFT_VALUE, TEXT_CENTER);
+    drawTextInRect(TIME_LEFT_LABEL_TEXT, TIME_LEFT_LABEL, TEXT_CENTER);
+    drawTextInRect(NO_EFFECT_TEXT, TIME_LEFT_VALUE, TEXT_CENTER);
     if (settings.saveFailed) showSaveNotice();
     return 0;
 }
@@ -83,7 +68,8 @@ void MessageInterface::showScore(int score) {
 }
 
 void MessageInterface::showTimeLeft(const Snake& snake) {
-    wchar_t text[TIME_BUFFER] = L"NONE";
+    wchar_t number[TIME_BUFFER] = {};
+    const wchar_t* text = NO_EFFECT_TEXT.c_str();
     if (snake.effect != EFFECT_NONE) {
         std::int64_t left = 0;
         if (snake.effectDuration != 0) {
@@ -94,7 +80,8 @@ void MessageInterface::showTimeLeft(const Snake& snake) {
                 left = std::numeric_limits<std::int32_t>::max();
             }
         }
-        std::swprintf(text, TIME_BUFFER, L"%ld ms", static_cast<long>(left));
+        std::swprintf(number, TIME_BUFFER, L"%ld ms", static_cast<long>(left));
+        text = number;
     }
     clearRect(TIME_LEFT_VALUE.left, TIME_LEFT_VALUE.top, TIME_LEFT_VALUE.right, TIME_LEFT_VALUE.bottom);
     drawTextInRect(text, TIME_LEFT_VALUE, TEXT_CENTER);

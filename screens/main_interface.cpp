@@ -41,14 +41,14 @@ struct TitleMotion {
 
 struct MenuEntry {
     int top;
-    const wchar_t* caption;
+    const std::wstring& caption;
 };
 
-const MenuEntry START{SLOT_1, L"START"};
-const MenuEntry OPTIONS{SLOT_2, L"OPTIONS"};
-const MenuEntry HELP{SLOT_3, L"HELP"};
-const MenuEntry CREDITS{SLOT_4, L"CREDITS"};
-const MenuEntry QUIT{SLOT_BOTTOM, L"QUIT"};
+const MenuEntry START{SLOT_1, START_CAPTION};
+const MenuEntry OPTIONS{SLOT_2, OPTIONS_CAPTION};
+const MenuEntry HELP{SLOT_3, HELP_CAPTION};
+const MenuEntry CREDITS{SLOT_4, CREDITS_CAPTION};
+const MenuEntry QUIT{SLOT_BOTTOM, QUIT_CAPTION};
 
 // Open a screen from the menu and come back to a repainted menu.
 template <class Screen>

@@ -90,25 +90,25 @@ void change(Row row, bool less) {
 void drawLabels(Row row) {
     switch (row) {
     case Row::Difficulty:
-        drawLabel(300, 100, 0, 100, L"DIFFICULTY");
+        drawLabel(300, 100, 0, 100, DIFFICULTY_LABEL);
         break;
     case Row::Master:
-        drawLabel(300, 20, 0, 230, L"MASTER SNAKE");
-        drawLabel(300, 20, 0, 250, L"(TO MOVE IN 8 DIRECTIONS)");
+        drawLabel(300, 20, 0, 230, MASTER_LABEL);
+        drawLabel(300, 20, 0, 250, MASTER_NOTE);
         break;
     case Row::WallHacker:
-        drawLabel(300, 20, 0, 330, L"WALL HACKER");
-        drawLabel(300, 20, 0, 350, L"(GO THROUGH THE WALL)");
+        drawLabel(300, 20, 0, 330, WALL_HACKER_LABEL);
+        drawLabel(300, 20, 0, 350, WALL_HACKER_NOTE);
         break;
     case Row::Special:
-        drawTextInRect(L"SPECIAL FOOD", Rect{0, 400, 300, 500}, TEXT_CENTER);
+        drawTextInRect(SPECIAL_FOOD_LABEL, Rect{0, 400, 300, 500}, TEXT_CENTER);
         break;
     }
 }
 
 void setArrow(Button& button, Row row, bool less) {
     button.set(ARROW_SIZE, ARROW_SIZE, ARROW_LAYERS, less ? LESS_LEFT : MORE_LEFT, arrowTop(row),
-               less ? L"<" : L">");
+               less ? LESS_CAPTION : MORE_CAPTION);
 }
 
 }  // namespace
@@ -131,7 +131,7 @@ void OptionsInterface::paint() {
         drawValue(row);
     }
 
-    columnButton(SLOT_BOTTOM, L"BACK").draw();
+    columnButton(SLOT_BOTTOM, BACK_CAPTION).draw();
 }
 
 int OptionsInterface::run() {
@@ -150,7 +150,7 @@ int OptionsInterface::run() {
                 }
             }
         }
-        button = columnButton(SLOT_BOTTOM, L"BACK");
+        button = columnButton(SLOT_BOTTOM, BACK_CAPTION);
         if (button.isClicked()) return 0;
         flushBatch();
         waitTicks(1);

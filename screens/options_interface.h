@@ -3,6 +3,17 @@
 
 #include "../app/screen.h"
 
+// The rows' labels (a switch has a note under its name), the arrows'
+// captions; BACK_CAPTION at the bottom.
+inline const std::wstring DIFFICULTY_LABEL = L"DIFFICULTY";
+inline const std::wstring MASTER_LABEL = L"MASTER SNAKE";
+inline const std::wstring MASTER_NOTE = L"(TO MOVE IN 8 DIRECTIONS)";
+inline const std::wstring WALL_HACKER_LABEL = L"WALL HACKER";
+inline const std::wstring WALL_HACKER_NOTE = L"(GO THROUGH THE WALL)";
+inline const std::wstring SPECIAL_FOOD_LABEL = L"SPECIAL FOOD";
+inline const std::wstring LESS_CAPTION = L"<";
+inline const std::wstring MORE_CAPTION = L">";
+
 class OptionsInterface : public Interface {
 public:
     void paint() override;

@@ -6,7 +6,7 @@
 
 void PauseInterface::paint() {
     erase();
-    columnButton(SLOT_BOTTOM, L"BACK").draw();
+    columnButton(SLOT_BOTTOM, BACK_CAPTION).draw();
 }
 
 int PauseInterface::run() { return runUntilBack(*this); }
@@ -18,9 +18,9 @@ void PauseInterface::close() { columnButton(SLOT_BOTTOM, L"").vanish(); }
 void OverInterface::paint() {
     playSound(SOUND_DEAD);
     erase();
-    drawLabel(100, 30, 650, 90, L"GAME OVER !");
-    columnButton(SLOT_1, L"PLAY AGAIN").draw();
-    columnButton(SLOT_BOTTOM, L"BACK TO MENU").draw();
+    drawLabel(GAME_OVER_LINE);
+    columnButton(SLOT_1, PLAY_AGAIN_CAPTION).draw();
+    columnButton(SLOT_BOTTOM, BACK_TO_MENU_CAPTION).draw();
 }
 
 int OverInterface::run() {
@@ -28,9 +28,9 @@ int OverInterface::run() {
     Button button;
     for (;;) {
         pumpMouse();
-        button = columnButton(SLOT_1, L"PLAY AGAIN");
+        button = columnButton(SLOT_1, PLAY_AGAIN_CAPTION);
         if (button.isClicked()) return 1;
-        button = columnButton(SLOT_BOTTOM, L"BACK TO MENU");
+        button = columnButton(SLOT_BOTTOM, BACK_TO_MENU_CAPTION);
         if (button.isClicked()) return -1;
         flushBatch();
         waitTicks(10);
@@ -50,11 +50,8 @@ void OverInterface::close() {
 void ErrorInterface::paint() {
     playSound(SOUND_ERROR);
     erase();
-    drawLabel(600, 50, 0, 100, L"ORLO'S SNAKE 3");
-    drawLabel(600, 50, 0, 200, L"***** FATAL ERROR *****");
-    drawLabel(600, 50, 0, 250, L"ESSENTIAL FILES LOST !");
-    drawLabel(600, 50, 0, 300, L"WE ARE REALLY SORRY ABOUT THIS :(");
-    columnButton(SLOT_BOTTOM, L"QUIT").draw();
+    for (const PlacedText& line : ERROR_LINES) drawLabel(line);
+    columnButton(SLOT_BOTTOM, QUIT_CAPTION).draw();
 }
 
 int ErrorInterface::run() {
@@ -62,7 +59,7 @@ int ErrorInterface::run() {
     Button quit;
     for (;;) {
         pumpMouse();
-        quit = columnButton(SLOT_BOTTOM, L"QUIT");
+        quit = columnButton(SLOT_BOTTOM, QUIT_CAPTION);
         if (quit.isClicked()) return 0;
         flushBatch();
         waitTicks(1);

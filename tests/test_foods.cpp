@@ -136,16 +136,17 @@ TEST_F(FoodTest, EatingThroughAStepWithThePoisonsExtraBite) {
         int result;
         int lengthAfter;
         int effectAfter;
+        int scoreAfter;  // from 50: a point off per segment lost, the food's score on
     };
     // The poisoned food takes 2 segments, the poison one more in the same step.
     const std::vector<Case> cases = {
-        {"poison at length 2 kills", CELL_POISONED_FOOD, 0, 2, -1, 2, EFFECT_DEAD},
-        {"poison at length 3 kills", CELL_POISONED_FOOD, 0, 3, -1, 2, EFFECT_DEAD},
-        {"poison at length 4 kills in the step", CELL_POISONED_FOOD, 0, 4, -1, 2, EFFECT_DEAD},
-        {"poison at length 5 leaves 2", CELL_POISONED_FOOD, 0, 5, 12, 2, EFFECT_POISONED},
-        {"poison at length 2 while invincible", CELL_POISONED_FOOD, 1, 2, 12, 2, EFFECT_INVINCIBLE},
-        {"invincible food ends the poison at once", CELL_INVINCIBLE_FOOD, 2, 3, 11, 4, EFFECT_INVINCIBLE},
-        {"a slow food replaces the poison before it bites", CELL_SLOW_FOOD, 2, 3, 14, 4, EFFECT_SLOW},
+        {"poison at length 2 kills", CELL_POISONED_FOOD, 0, 2, -1, 2, EFFECT_DEAD, 53},
+        {"poison at length 3 kills", CELL_POISONED_FOOD, 0, 3, -1, 2, EFFECT_DEAD, 52},
+        {"poison at length 4 kills in the step", CELL_POISONED_FOOD, 0, 4, -1, 2, EFFECT_DEAD, 51},
+        {"poison at length 5 leaves 2", CELL_POISONED_FOOD, 0, 5, 12, 2, EFFECT_POISONED, 50},
+        {"poison at length 2 while invincible", CELL_POISONED_FOOD, 1, 2, 12, 2, EFFECT_INVINCIBLE, 50},
+        {"invincible food ends the poison at once", CELL_INVINCIBLE_FOOD, 2, 3, 11, 4, EFFECT_INVINCIBLE, 70},
+        {"a slow food replaces the poison before it bites", CELL_SLOW_FOOD, 2, 3, 14, 4, EFFECT_SLOW, 56},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,7 +161,7 @@ TEST_F(FoodTest, EatingThroughAStepWithThePoisonsExtraBite) {
         EXPECT_EQ(snake.step(), c.result);
         EXPECT_EQ(snake.length, c.lengthAfter);
         EXPECT_EQ(snake.effect, c.effectAfter);
-        EXPECT_GE(snake.score, 0);
+        EXPECT_EQ(snake.score, c.scoreAfter);
         // A living head takes the food's cell; a dead one leaves the board as it is.
         EXPECT_EQ(board[51][50], c.result == -1 ? static_cast<std::uint32_t>(c.kind) : CELL_SNAKE);
     }

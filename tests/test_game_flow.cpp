@@ -387,6 +387,62 @@ TEST_F(GameFlowTest, LosingFocusPausesOnlyDuringPlay) {
     }
 }
 
+// The PAUSE button pauses like the P key; the panel shows the legend
+// meanwhile, and the score and high score again after the pause and after a
+// game over.
+TEST_F(GameFlowTest, PauseButtonAndThePanelAfterPauseAndGameOver) {
+    settings.highScore = 120;
+    settings.normal.chance = 0;  // only the food laid by hand; it scores 10
+    foodAheadAndRunRight(1001);
+
+    struct Seen {
+        bool legend = false;
+        bool pauseButton = false;
+        bool timeLeftLabel = false;  // where the legend's lower rows were
+        std::vector<Color> score, high, timeLeft;
+        int headX = 0;
+    };
+    auto look = [this](Seen& seen) {
+        return [this, &seen] {
+            seen.legend = pixelAt(655, 140) == COLOR_LIGHT_RED;
+            seen.pauseButton = fixture::shows(L"PAUSE", Rect{PAUSE.left, PAUSE.top, 774, PAUSE.top + 35});
+            seen.timeLeftLabel = fixture::shows(L"Time Left:", Rect{650, 175, 750, 200});
+            seen.score = fixture::grab(SCORE_SLOT);
+            seen.high = fixture::grab(HIGH_SCORE_SLOT);
+            seen.timeLeft = fixture::grab(TIME_LEFT_SLOT);
+            for (const Cell& c : cellsHolding(CELL_SNAKE)) seen.headX = std::max(seen.headX, c.x);
+        };
+    };
+    Seen paused, laterPaused, resumed, afterOver;
+    fixture::clickButton(1040, PAUSE);  // the food was eaten at 1028
+    headless::at(1060, look(paused));
+    headless::at(1200, look(laterPaused));
+    fixture::clickButton(1210, BOTTOM);  // the pause's BACK
+    headless::at(1260, look(resumed));
+    headless::at(2000, [] { headless::setKey(Key::D, false); });  // dead at the wall by now
+    fixture::clickButton(2010, PLAY_AGAIN);
+    headless::at(2050, look(afterOver));
+    fixture::clickButton(2060, BOTTOM);
+
+    EXPECT_EQ(play(), 0);
+    EXPECT_TRUE(paused.legend);
+    EXPECT_FALSE(paused.pauseButton);
+    EXPECT_EQ(laterPaused.headX, paused.headX) << "no step while paused";
+    EXPECT_FALSE(resumed.legend);
+    EXPECT_TRUE(resumed.pauseButton);
+    EXPECT_TRUE(resumed.timeLeftLabel);
+    EXPECT_GT(resumed.headX, paused.headX) << "moving again";
+    EXPECT_TRUE(resumed.score == rendered(SCORE_SLOT, L"10"));
+    EXPECT_TRUE(resumed.high == rendered(HIGH_SCORE_SLOT, L"120"));
+    EXPECT_TRUE(resumed.timeLeft == rendered(TIME_LEFT_SLOT, L"NONE"));
+    EXPECT_FALSE(afterOver.legend);
+    EXPECT_TRUE(afterOver.timeLeftLabel);
+    EXPECT_TRUE(afterOver.score == rendered(SCORE_SLOT, L"0")) << "a new game";
+    EXPECT_TRUE(afterOver.high == rendered(HIGH_SCORE_SLOT, L"120"));
+    EXPECT_TRUE(afterOver.timeLeft == rendered(TIME_LEFT_SLOT, L"NONE"));
+    EXPECT_EQ(soundCount(SOUND_DEAD), 1);
+}
+
 TEST_F(GameFlowTest, DeathAtTheWallThenPlayAgain) {
     headless::at(1001, [] {
         removeFoods();

@@ -270,7 +270,9 @@ std::pair<bool, std::string> withoutWriteAccess(const fs::path& dir, const fs::p
         close(pipeEnds[1]);
         char buffer[512];
         ssize_t n = 0;
-        while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0) out.second.append(buffer, static_cast<std::size_t>(n));
+        while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
+            out.second.append(buffer, static_cast<std::size_t>(n));
+        }
         close(pipeEnds[0]);
         int status = 0;
         waitpid(child, &status, 0);

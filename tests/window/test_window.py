@@ -59,6 +59,11 @@ SETTINGS = "highScore = {high}\ndifficulty = {level}\nisMaster = 0\nisWallHacker
 # Directions on the board, and the keys that steer them.
 RIGHT, DOWN, LEFT, UP = (1, 0), (0, 1), (-1, 0), (0, -1)
 LETTER_KEYS = {RIGHT: "d", DOWN: "s", LEFT: "a", UP: "w"}
+ARROW_KEYS = {RIGHT: "Right", DOWN: "Down", LEFT: "Left", UP: "Up"}
+
+# The pause legend's swatches in the status panel, by their centres.
+LEGEND = (((655, 140), LIGHT_RED), ((655, 165), LIGHT_MAGENTA), ((655, 190), LIGHT_GREEN), ((655, 215), YELLOW),
+          ((655, 240), DARK_GREY))
 
 
 def has_ink(img, rect):
@@ -141,10 +146,10 @@ class Journeys(unittest.TestCase):
         game.find_window()
         return game
 
-    def shown(self, game, test, what, timeout=xs.WAIT_S):
+    def shown(self, game, test, what, timeout=xs.WAIT_S, grab=None):
         """Waits until test(image) holds for what the window shows, and returns that image."""
         def check():
-            img = game.grab()
+            img = game.grab(**(grab or {}))
             if img is None or game.proc.poll() is not None:
                 raise TestFailure("the window went away while waiting for " + what)
             return img if test(img) else None
@@ -242,6 +247,9 @@ class Journeys(unittest.TestCase):
         self.assertTrue(panel_outline(img))
         self.assertFalse(has_ink(img, PANEL_INSIDE), "the panel stays empty")
         self.quit_from_menu(game)
+        lines = [line for line in game.stderr().splitlines() if "no sound" not in line]
+        self.assertEqual(len(lines), 1, lines)
+        self.assertIn("DIF_INSANE.QZ3", lines[0])
 
     def test_help_credits_and_version_pages(self):
         game = self.start()
@@ -306,27 +314,34 @@ class Journeys(unittest.TestCase):
         self.menu(game)
         self.quit_from_menu(game)
 
-    def test_game(self):
-        """START, steering, eating, dying at the wall, PLAY AGAIN, BACK TO MENU and the saved high score."""
-        self.write_data("DIF_EASY.QZ3", TEST_LEVEL)
-        self.write_data("CUSTOM.QZ3", SETTINGS.format(high=0, level=0, special=0))
-        game = self.start()
-        self.menu(game)
+    def use_test_level(self, data_folder):
+        with open(os.path.join(data_folder, "DIF_EASY.QZ3"), "w") as f:
+            f.write(TEST_LEVEL)
+
+    def play_until_scored(self, game, player):
+        """From the menu: START, then games until one ends with a food eaten; every letter key steers.
+
+        Returns the score and the score slot's pixels as the game-over screen showed them."""
         game.click_button(624, SLOT_1)  # START
-        player = Player(self, game, LETTER_KEYS)
-        score = 0
         for attempt in range(3):
             player.new_game()
             eaten = player.hunt_food()
             if eaten:
                 player.use_every_key()
                 player.run_into_wall()
-            score = max(score, 5 * eaten)
-            final_score = player.over.region(win(720), win(10), win(760), win(40))
+                return 5 * eaten, player.over.region(win(720), win(10), win(760), win(40))
             game.click_button(624, SLOT_1)  # PLAY AGAIN
-            if eaten:
-                break
-        self.assertGreater(score, 0, "no food eaten in three games")
+        raise TestFailure("no food eaten in three games")
+
+    def test_game(self):
+        """START, steering, eating, dying at the wall, PLAY AGAIN, BACK TO MENU and the saved high score."""
+        self.use_test_level(os.path.join(self.workdir, "RESOURCES", "DATA"))
+        self.write_data("CUSTOM.QZ3", SETTINGS.format(high=0, level=0, special=0))
+        game = self.start()
+        self.menu(game)
+        player = Player(self, game, LETTER_KEYS)
+        score, final_score = self.play_until_scored(game, player)
+        game.click_button(624, SLOT_1)  # PLAY AGAIN
         # The new game's panel shows the beaten high score as the last game's
         # score was shown, and the settings file holds it.
         img = self.shown(game, lambda img: column(img) == GAME_COLUMN and not has_ink(img, GAME_OVER_LINE) and
@@ -335,13 +350,134 @@ class Journeys(unittest.TestCase):
         self.assertNotEqual(img.region(win(720), win(10), win(760), win(40)), final_score)
         self.assertEqual(settings_values(self.workdir)["highScore"], score)
 
+        # The arrows steer as the letters do.
+        player.keys = ARROW_KEYS
         player.new_game()
+        player.use_every_key()
         player.run_into_wall()
         game.click_button(624, SLOT_BOTTOM)  # BACK TO MENU
         img = self.menu(game)
         self.assertFalse(has_ink(img, PANEL_INSIDE), "the panel is cleared on the menu")
         self.quit_from_menu(game)
         self.assertEqual(settings_values(self.workdir)["highScore"], score)
+
+    def test_focus_loss_pauses_play_only(self):
+        self.use_test_level(os.path.join(self.workdir, "RESOURCES", "DATA"))
+        self.write_data("CUSTOM.QZ3", SETTINGS.format(high=0, level=0, special=0))
+        game = self.start()
+        self.menu(game)
+        # On the menu, losing the focus changes nothing: OPTIONS still opens.
+        game.steal_focus()
+        game.click_button(624, SLOT_2)
+        self.shown(game, lambda img: column(img) == PAGE_COLUMN and has_ink(img, (405, 100, 495, 200)),
+                   "the options screen")
+        game.click_button(624, SLOT_BOTTOM)
+        self.menu(game)
+        game.focus()
+
+        game.click_button(624, SLOT_1)  # START
+        player = Player(self, game, LETTER_KEYS)
+        player.new_game()
+        player.observe()
+        game.steal_focus()
+        img = self.shown(game, lambda img: column(img) == PAGE_COLUMN and
+                         all(img.pixel(win(x), win(y)) == c for (x, y), c in LEGEND), "the pause screen")
+        # Paused: the snake stays where it is.
+        paused = img.region(win(4), win(4), win(597), win(597))
+        time.sleep(0.5)
+        self.assertEqual(game.grab().region(win(4), win(4), win(597), win(597)), paused)
+        game.focus()
+        game.click_button(624, SLOT_BOTTOM)  # BACK
+        self.shown(game, lambda img: column(img) == GAME_COLUMN and
+                   img.region(win(4), win(4), win(597), win(597)) != paused, "the game going on")
+        game.click_button(624, SLOT_BOTTOM)  # BACK TO MENU
+        self.menu(game)
+        self.quit_from_menu(game)
+
+    def test_scale_2(self):
+        """At scale 2 every canvas pixel is a 2 x 2 square, and clicks land on the canvas pixel under them."""
+        game = self.start()
+        self.menu(game)
+        game.click_button(624, SLOT_3)  # HELP
+        help_page = self.shown(game, lambda img: column(img) == PAGE_COLUMN and
+                               img.pixel(win(85), win(460)) == WHITE, "the help page")
+        game.click_button(624, SLOT_BOTTOM)
+        self.quit_from_menu(game)
+        self.x.close()
+        self.x = None
+
+        game = self.start(args=("--scale", "2"), screen="1700x1300")
+        self.assertEqual(game.size(), (2 * xs.WINDOW_WIDTH, 2 * xs.WINDOW_HEIGHT))
+
+        def at_half(img):
+            return Halved(img)
+        self.shown(game, lambda img: column(at_half(img)) == MENU_COLUMN and frame_complete(at_half(img)),
+                   "the main menu at scale 2", grab=dict(scale=2))
+        game.click(2 * win(624 + 75), 2 * win(SLOT_3 + 17))  # HELP
+        img = self.shown(game, lambda img: column(at_half(img)) == PAGE_COLUMN and
+                         at_half(img).pixel(win(85), win(460)) == WHITE, "the help page at scale 2",
+                         grab=dict(scale=2))
+        for y in range(xs.WINDOW_HEIGHT):
+            row = help_page.region(0, y, xs.WINDOW_WIDTH, y + 1)
+            doubled = b"".join(row[i:i + 4] * 2 for i in range(0, len(row), 4))
+            for dy in (0, 1):
+                self.assertEqual(img.region(0, 2 * y + dy, 2 * xs.WINDOW_WIDTH, 2 * y + dy + 1), doubled,
+                                 "window row %d" % (2 * y + dy))
+        # A release on the window pixels of the canvas pixel on BACK's left
+        # edge is not a click; one canvas pixel further in, it is. (Were the
+        # first a click, the second would hit QUIT on the menu.)
+        game.click(2 * win(624) + 1, 2 * win(SLOT_BOTTOM + 17))
+        game.click(2 * win(625), 2 * win(SLOT_BOTTOM + 17))
+        self.shown(game, lambda img: column(at_half(img)) == MENU_COLUMN, "the menu after BACK at scale 2",
+                   grab=dict(scale=2))
+        game.click(2 * win(624 + 75), 2 * win(SLOT_BOTTOM + 17))  # QUIT
+        self.assertEqual(game.wait_exit(), 0, game.stderr())
+
+    def test_installed_layout(self):
+        """cmake --install into a scratch prefix; the game runs from another folder and saves in XDG_DATA_HOME."""
+        build = os.environ.get("SNAKE3_BUILD_DIR")
+        if not build:
+            self.skipTest("SNAKE3_BUILD_DIR is not set")
+        prefix = os.path.join(self.workdir, "prefix")
+        subprocess.run(["cmake", "--install", build, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
+        installed_data = os.path.join(prefix, "share", "snake3", "RESOURCES", "DATA")
+        elsewhere = os.path.join(self.workdir, "elsewhere")
+        os.makedirs(elsewhere)
+        xdg = os.path.join(self.workdir, "xdg")
+        env = {"XDG_DATA_HOME": xdg}
+        binary = os.path.join(prefix, "bin", "snake3")
+        player_file = os.path.join(xdg, "snake3", "CUSTOM.QZ3")
+
+        game = self.start(binary=binary, workdir=elsewhere, env=env)
+        self.menu(game)
+        self.quit_from_menu(game)
+        with open(player_file) as f, open(os.path.join(installed_data, "CUSTOM.QZ3")) as shipped:
+            self.assertEqual(f.read(), shipped.read(), "the first start copies the shipped settings")
+
+        # The scratch prefix may be changed at will: the test level there,
+        # and the player's own settings for it.
+        self.use_test_level(installed_data)
+        with open(player_file, "w") as f:
+            f.write(SETTINGS.format(high=0, level=0, special=0))
+        game = self.start(binary=binary, workdir=elsewhere, env=env)
+        self.menu(game)
+        score, _ = self.play_until_scored(game, Player(self, game, LETTER_KEYS))
+        game.click_button(624, SLOT_BOTTOM)  # BACK TO MENU
+        self.menu(game)
+        self.quit_from_menu(game)
+        with open(player_file) as f:
+            self.assertIn("highScore = %d\n" % score, f.read())
+        self.assertEqual(os.listdir(elsewhere), ["stderr.txt"], "nothing is written in the working folder")
+
+
+class Halved:
+    """A scale-2 image read at canvas pixels (the top-left window pixel of each square)."""
+
+    def __init__(self, img):
+        self.img = img
+
+    def pixel(self, x, y):
+        return self.img.pixel(2 * x, 2 * y)
 
 
 class Player:

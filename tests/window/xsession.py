@@ -244,6 +244,8 @@ class Game:
             ids = self.xdotool("search", "--all", "--onlyvisible", "--pid", self.proc.pid, "--name", ".")
             return ids.split()[0] if ids else None
         self.window = int(wait_for(found, "the game window"))
+        # As a window manager would: the new window takes the keyboard focus.
+        self.focus()
         return self.window
 
     def title(self):
@@ -256,10 +258,11 @@ class Game:
         x, y, width, height = (ctypes.c_int * 4).from_buffer(attributes)
         return width, height
 
-    def grab(self, left=0, top=0, width=WINDOW_WIDTH, height=WINDOW_HEIGHT):
+    def grab(self, left=0, top=0, width=WINDOW_WIDTH, height=WINDOW_HEIGHT, scale=1):
         """The window's pixels in a rectangle of window pixels, or None once the window is gone."""
         x = _xlib()
-        image = x.XGetImage(self.x.display, self.window, left, top, width, height, 0xFFFFFFFF, 2)
+        image = x.XGetImage(self.x.display, self.window, left * scale, top * scale, width * scale, height * scale,
+                            0xFFFFFFFF, 2)
         if not image:
             return None
         try:
@@ -267,7 +270,7 @@ class Game:
             if img.bits_per_pixel != 32:
                 raise TestFailure("unexpected X visual: %d bits per pixel" % img.bits_per_pixel)
             data = ctypes.string_at(img.data, img.bytes_per_line * img.height)
-            return Image(left, top, width, height, data, img.bytes_per_line)
+            return Image(left * scale, top * scale, width * scale, height * scale, data, img.bytes_per_line)
         finally:
             x.XDestroyImage(image)
 
