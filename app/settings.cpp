@@ -167,7 +167,10 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;  // nothing written, and no reason given
+            return false;
+        }
         data += n;
         size -= static_cast<std::size_t>(n);
     }

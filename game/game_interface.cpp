@@ -157,6 +157,8 @@ int GameInterface::run() {
             takeFocusLost();  // nor one on the game-over screen
             if (snake->score > settings.highScore) {
                 settings.highScore = snake->score;
+                // A save that fails says why on stderr; the restored panel
+                // then tells the player.
                 settings.save();
                 restorePanel(*panel, *snake);
             }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <utility>
 
@@ -245,18 +246,18 @@ TEST_F(SettingsFiles, ALinkedSettingsFileIsReadAndWrittenThroughTheLink) {
     }
 }
 
-// Runs fn as a user that cannot write the data folder: this user, or, when
+// Saves as a user that cannot write the data folder: this user, or, when
 // the tests run as root (who writes through permissions), a child process
-// that has become "nobody". Returns fn's result and what it wrote to stderr.
-std::pair<bool, std::string> withoutWriteAccess(const fs::path& dir, const fs::path& folder,
-                                                const std::function<bool()>& fn) {
+// that has become "nobody". The save's result and what it wrote to stderr;
+// nothing when no such user can be had.
+std::optional<std::pair<bool, std::string>> saveWithoutWriteAccess(const fs::path& dir, const fs::path& folder) {
     chmod(dir.c_str(), 0755);
     chmod(folder.c_str(), 0555);
-    std::pair<bool, std::string> out;
+    std::optional<std::pair<bool, std::string>> out;
     if (geteuid() != 0) {
         testing::internal::CaptureStderr();
-        out.first = fn();
-        out.second = testing::internal::GetCapturedStderr();
+        const bool saved = settings.save();
+        out.emplace(saved, testing::internal::GetCapturedStderr());
     } else {
         int pipeEnds[2];
         EXPECT_EQ(pipe(pipeEnds), 0);
@@ -265,33 +266,41 @@ std::pair<bool, std::string> withoutWriteAccess(const fs::path& dir, const fs::p
             dup2(pipeEnds[1], 2);
             close(pipeEnds[0]);
             const bool dropped = setgid(65534) == 0 && setuid(65534) == 0;
-            _exit(!dropped ? 2 : fn() ? 1 : 0);
+            _exit(!dropped ? 2 : settings.save() ? 1 : 0);
         }
         close(pipeEnds[1]);
+        std::string said;
         char buffer[512];
         ssize_t n = 0;
-        while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0) out.second.append(buffer, static_cast<std::size_t>(n));
+        while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
+            said.append(buffer, static_cast<std::size_t>(n));
+        }
         close(pipeEnds[0]);
         int status = 0;
         waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not run as nobody";
-        out.first = WIFEXITED(status) && WEXITSTATUS(status) == 1;
+        if (WIFEXITED(status) && WEXITSTATUS(status) != 2) out.emplace(WEXITSTATUS(status) == 1, said);
     }
     chmod(folder.c_str(), 0755);
     return out;
+}
+
+TEST_F(SettingsFiles, SaveIntoAReadOnlyFolderSaysWhyAndKeepsTheOldFile) {
+    ASSERT_TRUE(loadSettings());
+    const std::string before = readFile(settingsFile());
+    settings.highScore = 999;
+    const auto result = saveWithoutWriteAccess(dir_, dataFile(""));
+    if (!result) GTEST_SKIP() << "root, and no other user to become";
+    const auto& [saved, said] = *result;
+    EXPECT_FALSE(saved);
+    const std::regex denied("snake3: settings not saved: .*CUSTOM\\.QZ3\\.new: Permission denied\n");
+    EXPECT_TRUE(std::regex_match(said, denied)) << said;
+    EXPECT_EQ(readFile(settingsFile()), before);
 }
 
 TEST_F(SettingsFiles, AFailedSaveSaysWhyAndKeepsTheOldFile) {
     ASSERT_TRUE(loadSettings());
     const std::string before = readFile(settingsFile());
     settings.highScore = 999;
-
-    // A read-only data folder: the temporary file cannot be made.
-    const auto [saved, said] = withoutWriteAccess(dir_, dataFile(""), [] { return settings.save(); });
-    EXPECT_FALSE(saved);
-    const std::regex denied("snake3: settings not saved: .*CUSTOM\\.QZ3\\.new: Permission denied\n");
-    EXPECT_TRUE(std::regex_match(said, denied)) << said;
-    EXPECT_EQ(readFile(settingsFile()), before);
 
     // A folder where the temporary file goes, and one in place of the file.
     for (const fs::path& folder : {fs::path(settingsFile().string() + ".new"), settingsFile()}) {

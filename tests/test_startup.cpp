@@ -7,6 +7,8 @@
 
 #include "app/entry.h"
 #include "fixture.h"
+#include "platform/files.h"
+#include "screens/system_screens.h"
 
 namespace {
 
@@ -67,8 +69,18 @@ TEST_F(Startup, MenuThenQuitPlaysTheFarewellAndReturnsZero) {
         checkedMenu = true;
     });
     fixture::clickButton(MENU_UP + 100, QUIT);
+    // The farewell: thanks while the outlines and the frame go (1.2 s), then
+    // goodbye on a black board for 2 s.
+    bool thanked = false, greeted = false;
+    headless::at(MENU_UP + 200, [&] { thanked = fixture::shows(FAREWELL_THANKS, BOARD_TEXT_RECT); });
+    headless::at(MENU_UP + 2300, [&] {
+        greeted = fixture::shows(FAREWELL_GOODBYE, BOARD_TEXT_RECT) &&
+                  !fixture::shows(FAREWELL_THANKS, BOARD_TEXT_RECT);
+    });
     EXPECT_EQ(runProgram(), 0);
     EXPECT_TRUE(checkedMenu);
+    EXPECT_TRUE(thanked);
+    EXPECT_TRUE(greeted);
     EXPECT_EQ(soundNames(), (std::vector<std::string>{"LOAD.WAV", "CLICK.WAV", "QUIT.WAV"}));
     // The farewell lasts 5 x 40 + 100 x 10 + 2000 ms after the click.
     EXPECT_GE(headless::now(), MENU_UP + 100 + 3200);
@@ -101,7 +113,11 @@ TEST_F(Startup, AnyMissingDataFileShowsTheErrorScreen) {
         headless::at(MENU_UP, [&] {
             expectFrameAndOutline(true);
             EXPECT_EQ(headless::shownPixel(win(700), win(SLOT_BOTTOM)), COLOR_DARK_GREY) << "QUIT";
+            EXPECT_TRUE(fixture::shows(QUIT_CAPTION, Rect{624, SLOT_BOTTOM, 774, SLOT_BOTTOM + 35}));
             EXPECT_EQ(headless::shownPixel(win(700), win(SLOT_1)), COLOR_BLACK) << "no menu buttons";
+            for (const PlacedText& line : ERROR_LINES) {
+                EXPECT_TRUE(fixture::shows(line.text, line.rect)) << toUtf8(line.text);
+            }
             sawError = true;
         });
         fixture::clickButton(MENU_UP + 100, QUIT);
@@ -143,8 +159,8 @@ TEST_F(Startup, EveryUnusableDataFileShowsTheErrorScreenAndSaysWhy) {
         lastMouseMessage = MouseMessage{};
         bool sawError = false;
         headless::at(MENU_UP, [&] {
-            sawError = fixture::shows(L"***** FATAL ERROR *****", Rect{0, 200, 600, 250}) &&
-                       fixture::shows(L"QUIT", Rect{624, SLOT_BOTTOM, 774, SLOT_BOTTOM + 35});
+            sawError = fixture::shows(ERROR_LINES[1].text, ERROR_LINES[1].rect) &&
+                       fixture::shows(QUIT_CAPTION, Rect{624, SLOT_BOTTOM, 774, SLOT_BOTTOM + 35});
         });
         fixture::clickButton(MENU_UP + 100, QUIT);
         testing::internal::CaptureStderr();
