@@ -509,12 +509,14 @@ bool openWindow(int width, int height, int /*flags*/) {
 const std::string& windowError() { return lastError; }
 
 void closeWindow() {
-    sdlsound::closeDevice();
     if (state.window != nullptr) {
         closeFont();
         clearMouseQueue();
     }
     stopVideo();
+    // After the window has gone: closing the audio may wait for SDL's
+    // device watcher.
+    sdlsound::closeDevice();
     SDL_Quit();
 }
 
