@@ -66,6 +66,7 @@ export DISPLAY=":$n"
 echo "Xvfb on $DISPLAY ($screen), $(nproc) cores, window scale $scale, $bin"
 
 cp -r "$root/RESOURCES" "$work/"
+unset SNAKE3_DATA_DIR  # the game reads and writes the scratch RESOURCES
 # Play runs through the walls with no special foods, so the snake, sent
 # right, lives for as long as the measurement lasts.
 printf 'highScore = 0\ndifficulty = 1\nisMaster = 0\nisWallHacker = 1\nshowSpecial = 0\n' \

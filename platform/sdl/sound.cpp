@@ -115,9 +115,10 @@ void openDevice() {
             // No changes allowed: SDL adapts to the hardware, each WAV is converted once.
             audio.device = SDL_OpenAudioDevice(nullptr, 0, &want, &audio.spec, 0);
             if (audio.device == 0) {
+                // The audio subsystem stays up until closeDevice: quitting it
+                // waits for SDL's device watcher, which can hold the opening
+                // animation back by a tenth of a second.
                 failure = SDL_GetError();
-                SDL_QuitSubSystem(SDL_INIT_AUDIO);
-                audio.subsystem = false;
             }
         }
     }

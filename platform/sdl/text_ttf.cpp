@@ -18,7 +18,9 @@ const char* const FONT_FILES[] = {
     "/usr/share/fonts/dejavu/DejaVuSansCondensed-Bold.ttf",
 };
 const char* const FONT_PATTERN = "DejaVu Sans Condensed:style=Bold";
-constexpr size_t CACHE_LIMIT = 1024;
+// Bounds the memory of the cache: a long game shows a new time left on
+// every step of an effect.
+constexpr size_t CACHE_LIMIT = 256;
 
 TTF_Font* font = nullptr;
 bool ttfStarted = false;
@@ -44,14 +46,15 @@ std::string fontconfigMatch() {
     return path;
 }
 
-// The largest size whose line height is at most LINE_HEIGHT.
+// The largest size whose line height is at most LINE_HEIGHT. The file is
+// read once; only the size changes.
 TTF_Font* openSized(const std::string& file) {
-    for (int size = 24; size >= 6; --size) {
-        TTF_Font* f = TTF_OpenFont(file.c_str(), size);
-        if (!f) return nullptr;
+    TTF_Font* f = TTF_OpenFont(file.c_str(), 24);
+    for (int size = 24; f != nullptr && size >= 6; --size) {
+        if (TTF_SetFontSize(f, size) != 0) break;
         if (TTF_FontHeight(f) <= LINE_HEIGHT) return f;
-        TTF_CloseFont(f);
     }
+    if (f != nullptr) TTF_CloseFont(f);
     return nullptr;
 }
 

@@ -434,6 +434,12 @@ void chooseVideoDrivers() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland != nullptr && *wayland != 0 ? "x11,wayland" : "x11");
 }
 
+// SDL opens an X input method, and reading the locale's table of compose
+// sequences for it takes a good part of the start-up (and half a megabyte).
+// The game reads keys by their position and never takes text, so the input
+// method gets an empty table, unless the player names one.
+void skipComposeTable() { setenv("XCOMPOSEFILE", "/dev/null", 0); }
+
 }  // namespace
 
 bool openWindow(int width, int height, int /*flags*/) {
@@ -444,6 +450,7 @@ bool openWindow(int width, int height, int /*flags*/) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     chooseVideoDrivers();
+    skipComposeTable();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         lastError = std::string("cannot open the game window: no display (is DISPLAY set?): ") + SDL_GetError();
         return false;
@@ -502,12 +509,14 @@ bool openWindow(int width, int height, int /*flags*/) {
 const std::string& windowError() { return lastError; }
 
 void closeWindow() {
-    sdlsound::closeDevice();
     if (state.window != nullptr) {
         closeFont();
         clearMouseQueue();
     }
     stopVideo();
+    // After the window has gone: closing the audio may wait for SDL's
+    // device watcher.
+    sdlsound::closeDevice();
     SDL_Quit();
 }
 
