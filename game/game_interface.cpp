@@ -86,6 +86,15 @@ void GameInterface::spawnFood(int kind) {
     }
 }
 
+void GameInterface::spawnAfterMeal() {
+    spawnFood(CELL_NORMAL_FOOD);
+    if (settings.showSpecial != 0) {
+        for (int kind : SPECIAL_KINDS) {
+            spawnFood(kind);
+        }
+    }
+}
+
 int GameInterface::run() {
     Button button;
     auto panel = std::make_unique<MessageInterface>();
@@ -164,12 +173,7 @@ int GameInterface::run() {
             playSound(SOUND_START);
             panel->showTimeLeft(*snake);
         } else if (result == static_cast<int>(CELL_NORMAL_FOOD)) {
-            spawnFood(CELL_NORMAL_FOOD);
-            if (settings.showSpecial != 0) {
-                for (int kind : SPECIAL_KINDS) {
-                    spawnFood(kind);
-                }
-            }
+            spawnAfterMeal();
             panel->showScore(snake->score);
             panel->showTimeLeft(*snake);
         } else if (isFoodCode(static_cast<std::uint32_t>(result))) {

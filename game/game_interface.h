@@ -23,4 +23,7 @@ public:
     // One placement attempt of a food of the kind (cell code 10 ... 15),
     // drawn when placed.
     void spawnFood(int kind);
+    // After the normal food was eaten: a new normal food, then one attempt
+    // for each special kind when special foods are on.
+    void spawnAfterMeal();
 };

@@ -174,7 +174,11 @@ int Snake::step() {
         }
     }
     if (code == CELL_SNAKE) {
-        if (head->x != trail->x || head->y != trail->y) {
+        // The cell the tail is just leaving is free, unless segments still
+        // stand coiled on it; a head that did not move meets only itself.
+        const bool tailLeaving = head->x == trail->x && head->y == trail->y &&
+                                 (trail->prev->x != trail->x || trail->prev->y != trail->y);
+        if (!tailLeaving && (dx != 0 || dy != 0)) {
             die();
         }
     } else if (isFoodCode(code)) {
@@ -189,11 +193,19 @@ int Snake::step() {
         return STEP_DEAD;
     }
 
-    fillCell(trail->x, trail->y, COLOR_BLACK);
-    board[trail->x][trail->y] = CELL_EMPTY;
+    leaveTrailCell();
     fillCell(head->x, head->y, effectColor(effect));
     board[head->x][head->y] = static_cast<std::uint32_t>(cellCode);
     return result;
+}
+
+void Snake::leaveTrailCell() {
+    fillCell(trail->x, trail->y, COLOR_BLACK);
+    // Segments still coiled on the trail's cell (at the start, or grown and
+    // not yet unrolled) keep it taken, so that no food is placed under them.
+    if (trail->prev->x != trail->x || trail->prev->y != trail->y) {
+        board[trail->x][trail->y] = CELL_EMPTY;
+    }
 }
 
 int Snake::grow(int count) {
@@ -219,8 +231,7 @@ int Snake::shrink() {
         die();
         return -1;
     }
-    fillCell(trail->x, trail->y, COLOR_BLACK);
-    board[trail->x][trail->y] = CELL_EMPTY;
+    leaveTrailCell();
     Node* last = trail->prev;
     trail->x = last->x;
     trail->y = last->y;

@@ -91,5 +91,8 @@ public:
 
 private:
     void release();
+    // Paints the trail's cell black and frees it on the grid, unless a
+    // segment still stands there.
+    void leaveTrailCell();
     void appendBeforeTrail();
 };

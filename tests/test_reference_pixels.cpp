@@ -243,6 +243,10 @@ TEST_F(ReferencePixels, MenuAndGameShowWhatThePlainReferenceDraws) {
     setOrigin(10, 10);
     std::srand(8);
     settings.isWallHacker = 1;
+    // Pacing starts from now, whatever an earlier test in this process left:
+    // otherwise the menu's first wait may return before the first check and
+    // present (and so hide from the check) the menu's first rows.
+    waitTicks(0);
 
     std::vector<Color> window(shownImage(), shownImage() + static_cast<size_t>(W) * H);
     std::string canvasFault, windowFault;

@@ -90,6 +90,9 @@ TEST_F(SnakeTest, StepTable) {
     // of its last segment (length 4) or of a middle segment (length 5).
     const std::vector<Cell> hook4 = {{50, 50}, {51, 50}, {51, 51}, {50, 51}};
     const std::vector<Cell> hook5 = {{50, 50}, {51, 50}, {51, 51}, {50, 51}, {49, 51}};
+    // The hook of four just after growing: its new segment still stands on
+    // the tail's cell, so that cell is body, not a cell the tail leaves.
+    const std::vector<Cell> hook5coiled = {{50, 50}, {51, 50}, {51, 51}, {50, 51}, {50, 51}};
 
     const std::vector<StepCase> cases = {
         straight("straight right", {50, 50}, 1, 1, false, 0, 1, {51, 50}, 1),
@@ -116,6 +119,8 @@ TEST_F(SnakeTest, StepTable) {
         straight("body ahead kills", {50, 50}, 1, 1, false, 0, -1, {51, 50}, 1, {{{51, 50}, CELL_SNAKE}}),
         {"into the cell the tail leaves", hook4, {49, 51}, 5, 3, false, 0, {}, 1, {50, 51}, 3},
         {"into its own body", hook5, {48, 51}, 5, 3, false, 0, {}, -1, {50, 51}, 3},
+        {"into the tail's cell while a grown segment is still coiled there", hook5coiled, {50, 51}, 5, 3, false, 0,
+         {}, -1, {50, 51}, 3},
         {"invincibility does not shield its body", hook5, {48, 51}, 5, 3, false, EFFECT_INVINCIBLE, {}, -1,
          {50, 51}, 3},
     };
@@ -141,7 +146,11 @@ TEST_F(SnakeTest, StepTable) {
         EXPECT_EQ(snake.effect, c.result == -1 ? EFFECT_DEAD : c.effect);
         EXPECT_EQ(board[c.head.x][c.head.y], CELL_SNAKE);
         if (c.result != -1 && (snake.trail->x != c.head.x || snake.trail->y != c.head.y)) {
-            EXPECT_EQ(board[snake.trail->x][snake.trail->y], CELL_EMPTY);
+            // The cell the tail left is free, unless a segment still stands
+            // coiled on it: then no food may be placed there.
+            const Node* last = snake.trail->prev;
+            const bool coiled = last->x == snake.trail->x && last->y == snake.trail->y;
+            EXPECT_EQ(board[snake.trail->x][snake.trail->y], coiled ? CELL_SNAKE : CELL_EMPTY);
         }
     }
 }
