@@ -6,7 +6,6 @@
 #include <functional>
 #include <iterator>
 #include <optional>
-#include <regex>
 #include <utility>
 
 #include "fixture.h"
@@ -20,6 +19,12 @@ using fixture::writeFile;
 
 bool endsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// One line on stderr: the failed save, the file and the reason.
+bool isSaveFailure(const std::string& said, const std::string& fileAndReason) {
+    return said.rfind("snake3: settings not saved: ", 0) == 0 && endsWith(said, fileAndReason + "\n") &&
+           said.find('\n') == said.size() - 1;
 }
 
 class SettingsFiles : public GameTest {
@@ -292,8 +297,7 @@ TEST_F(SettingsFiles, SaveIntoAReadOnlyFolderSaysWhyAndKeepsTheOldFile) {
     if (!result) GTEST_SKIP() << "root, and no other user to become";
     const auto& [saved, said] = *result;
     EXPECT_FALSE(saved);
-    const std::regex denied("snake3: settings not saved: .*CUSTOM\\.QZ3\\.new: Permission denied\n");
-    EXPECT_TRUE(std::regex_match(said, denied)) << said;
+    EXPECT_TRUE(isSaveFailure(said, "CUSTOM.QZ3.new: Permission denied")) << said;
     EXPECT_EQ(readFile(settingsFile()), before);
 }
 
@@ -310,8 +314,7 @@ TEST_F(SettingsFiles, AFailedSaveSaysWhyAndKeepsTheOldFile) {
         testing::internal::CaptureStderr();
         EXPECT_FALSE(settings.save());
         const std::string err = testing::internal::GetCapturedStderr();
-        const std::regex isFolder("snake3: settings not saved: .*CUSTOM\\.QZ3(\\.new)?: Is a directory\n");
-        EXPECT_TRUE(std::regex_match(err, isFolder)) << err;
+        EXPECT_TRUE(isSaveFailure(err, folder.filename().string() + ": Is a directory")) << err;
         EXPECT_TRUE(settings.saveFailed);
         EXPECT_TRUE(fs::is_directory(folder));
         if (folder == settingsFile()) {
