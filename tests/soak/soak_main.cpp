@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 int main(int argc, char** argv) {
     SoakOptions options;
     options.games = 10000;
+    options.maxSteps = 5000;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--games" && i + 1 < argc) {

@@ -1,0 +1,65 @@
+// Fuzz target: whatever the settings hold, saving and loading again gives the same values.
+#include <cstdlib>
+#include <cstring>
+
+#include "app/settings.h"
+#include "scratch.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::enterScratchFolder();
+    return 0;
+}
+
+namespace {
+struct Saved {
+    std::int32_t highScore;
+    std::int32_t difficulty;
+    std::uint8_t isMaster;
+    std::uint8_t isWallHacker;
+    std::uint8_t showSpecial;
+    bool operator==(const Saved& o) const {
+        return highScore == o.highScore && difficulty == o.difficulty && isMaster == o.isMaster &&
+               isWallHacker == o.isWallHacker && showSpecial == o.showSpecial;
+    }
+};
+
+Saved current() {
+    return {settings.highScore, settings.difficulty, settings.isMaster, settings.isWallHacker, settings.showSpecial};
+}
+
+// Saves, scribbles over the record, loads: the saved values come back.
+void roundTrip() {
+    const Saved before = current();
+    if (!settings.save()) std::abort();
+    settings.highScore = 12345;
+    settings.difficulty = 3;
+    settings.isMaster = settings.isMaster ^ 1;
+    settings.isWallHacker = settings.isWallHacker ^ 1;
+    settings.showSpecial = settings.showSpecial ^ 1;
+    if (!loadSettings()) std::abort();
+    if (!(current() == before)) std::abort();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Any values the game can hold: a high score and a level of 0 or more
+    // (a hand-edited file may hold any), switches off or on.
+    std::uint8_t raw[11] = {};
+    std::memcpy(raw, data, size < sizeof raw ? size : sizeof raw);
+    std::uint32_t high = 0, level = 0;
+    std::memcpy(&high, raw, 4);
+    std::memcpy(&level, raw + 4, 4);
+    settings = Settings{};
+    settings.highScore = static_cast<std::int32_t>(high & 0x7FFFFFFFu);
+    settings.difficulty = static_cast<std::int32_t>(level & 0x7FFFFFFFu);
+    settings.isMaster = raw[8] & 1;
+    settings.isWallHacker = raw[9] & 1;
+    settings.showSpecial = raw[10] & 1;
+    roundTrip();
+
+    // And a settings file as a player may have edited it, once loaded.
+    fuzz::writeDataFile("CUSTOM.QZ3", data, size);
+    if (!loadSettings()) std::abort();
+    roundTrip();
+    return 0;
+}
