@@ -174,4 +174,4 @@ fi
 
 rss_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$game_pid/status")
 rss_mb=$(awk -v kb="$rss_kb" 'BEGIN { printf "%.1f\n", kb / 1024 }')
-printf 'peak RSS: %s MB [goal <= %s MB: %s]\n' "$rss_mb" "$max_rss_mb" "$(verdict "$rss_mb" "$max_rss_mb")"
+printf 'peak RSS (VmHWM): %s MiB [goal <= %s MiB: %s]\n' "$rss_mb" "$max_rss_mb" "$(verdict "$rss_mb" "$max_rss_mb")"
