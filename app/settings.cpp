@@ -188,7 +188,12 @@ const std::string& loadFailure() { return failure; }
 bool loadSettings() {
     std::optional<std::string> text = readDataFile(settingsPath());
     if (!text) return false;
-    NumberReader in(std::move(*text));
+    readSettingsText(std::move(*text));
+    return true;
+}
+
+void readSettingsText(std::string text) {
+    NumberReader in(std::move(text));
     in.readInt(settings.highScore, 0, INT32_MAX);
     in.readInt(settings.difficulty, 0, INT32_MAX);
     std::int32_t switches[3] = {settings.isMaster, settings.isWallHacker, settings.showSpecial};
@@ -199,7 +204,6 @@ bool loadSettings() {
     settings.isMaster = switches[0] != 0;
     settings.isWallHacker = switches[1] != 0;
     settings.showSpecial = switches[2] != 0;
-    return true;
 }
 
 bool loadDifficulty() {
@@ -215,7 +219,12 @@ bool loadDifficulty() {
     }
     std::optional<std::string> text = readDataFile(difficultyPath(settings.difficulty));
     if (!text) return false;
-    NumberReader in(std::move(*text));
+    readDifficultyText(std::move(*text));
+    return true;
+}
+
+void readDifficultyText(std::string text) {
+    NumberReader in(std::move(text));
     in.readUnsigned(settings.snakeDelay, MAX_SNAKE_DELAY);
     in.readInt(settings.snakeLength, 0, MAX_SNAKE_LENGTH);
     readFood(in, settings.normal);
@@ -228,12 +237,9 @@ bool loadDifficulty() {
     readDelayFood(in, settings.slow);
     readFood(in, settings.invisible);
     in.readChance(settings.invisible.chance);
-    return true;
 }
 
-bool Settings::save() const {
-    const std::string path = writeTarget(hostSavePath(settingsPath()));
-    const std::string temp = path + ".new";
+std::string Settings::fileText() const {
     char text[160];
     const int length = std::snprintf(text, sizeof text,
                                      "highScore = %d\n"
@@ -244,13 +250,20 @@ bool Settings::save() const {
                                      static_cast<int>(highScore), static_cast<int>(difficulty),
                                      static_cast<int>(isMaster), static_cast<int>(isWallHacker),
                                      static_cast<int>(showSpecial));
+    return std::string(text, static_cast<std::size_t>(std::max(length, 0)));
+}
+
+bool Settings::save() const {
+    const std::string path = writeTarget(hostSavePath(settingsPath()));
+    const std::string temp = path + ".new";
+    const std::string text = fileText();
     const char* step = "cannot create ";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     bool ok = fd >= 0;
     std::string where = temp;
     if (ok) {
         step = "cannot write ";
-        ok = writeAll(fd, text, static_cast<std::size_t>(length));
+        ok = writeAll(fd, text.data(), text.size());
         // On disk before it replaces the old file: a power cut then leaves
         // the old file or the new one, never an empty one.
         ok = ok && ::fsync(fd) == 0;

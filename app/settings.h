@@ -48,6 +48,8 @@ struct Settings {
     // names, not the link). False, after one line on stderr naming the file
     // and the reason, if it could not be written; the file is then as before.
     bool save() const;
+    // The five lines save() writes.
+    std::string fileText() const;
 };
 
 extern Settings settings;
@@ -71,9 +73,15 @@ std::wstring difficultyPath(int level);
 
 // Reads the settings file into settings. False if it cannot be opened.
 bool loadSettings();
+// Called by loadSettings with the file's text (and by the fuzz tests):
+// reads its values into settings.
+void readSettingsText(std::string text);
 // Checks that all four difficulty files exist, then reads the current
 // level's rules. False if a file is missing or the level is not 0 ... 3.
 bool loadDifficulty();
+// Called by loadDifficulty with the current level's text (and by the fuzz
+// tests): reads its rules into settings.
+void readDifficultyText(std::string text);
 // Why the last loader that yielded false did so: the file's host path and
 // the reason ("missing", "not a regular file", a level number out of range).
 // Printed by the entry when the error screen shows.

@@ -1,6 +1,8 @@
-// Fuzz target: the difficulty loader reading any bytes as the current level's file.
+// Fuzz target: the level loader reading any bytes as the current level's file, from memory and from the file.
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "app/settings.h"
 #include "scratch.h"
@@ -24,12 +26,9 @@ void checkDelayFood(const DelayFoodParams& food) {
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::writeDataFile("DIF_EASY.QZ3", data, size);
-    settings = Settings{};
-    settings.difficulty = 0;
-    if (!loadDifficulty()) std::abort();  // a regular file always loads
-    // Every rule within the bounds the game is built for.
+namespace {
+// Every rule within the bounds the game is built for.
+void checkRules() {
     if (settings.snakeDelay > MAX_SNAKE_DELAY || settings.snakeLength < 0 || settings.snakeLength > MAX_SNAKE_LENGTH) {
         std::abort();
     }
@@ -39,5 +38,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkDelayFood(settings.speeding);
     checkDelayFood(settings.slow);
     checkFood(settings.invisible);
+}
+
+bool sameRules(const Settings& a, const Settings& b) {
+    auto food = [](const FoodParams& x, const FoodParams& y) {
+        return x.count == y.count && x.score == y.score && x.duration == y.duration &&
+               std::memcmp(&x.chance, &y.chance, sizeof x.chance) == 0;
+    };
+    return a.snakeDelay == b.snakeDelay && a.snakeLength == b.snakeLength && food(a.normal, b.normal) &&
+           food(a.invincible, b.invincible) && food(a.poisoned, b.poisoned) && food(a.speeding, b.speeding) &&
+           a.speeding.delayStep == b.speeding.delayStep && food(a.slow, b.slow) &&
+           a.slow.delayStep == b.slow.delayStep && food(a.invisible, b.invisible);
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    settings = Settings{};
+    readDifficultyText(text);
+    checkRules();
+    // One input in sixteen also goes through the level file: the same rules.
+    if (size % 16 == 0) {
+        const Settings fromText = settings;
+        fuzz::writeDataFile("DIF_EASY.QZ3", data, size);
+        settings = Settings{};
+        settings.difficulty = 0;
+        if (!loadDifficulty()) std::abort();  // a regular file always loads
+        if (!sameRules(settings, fromText)) std::abort();
+    }
     return 0;
 }

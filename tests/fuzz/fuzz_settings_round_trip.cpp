@@ -1,6 +1,7 @@
 // Fuzz target: whatever the settings hold, saving and loading again gives the same values.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/settings.h"
 #include "scratch.h"
@@ -27,16 +28,26 @@ Saved current() {
     return {settings.highScore, settings.difficulty, settings.isMaster, settings.isWallHacker, settings.showSpecial};
 }
 
-// Saves, scribbles over the record, loads: the saved values come back.
-void roundTrip() {
-    const Saved before = current();
-    if (!settings.save()) std::abort();
+void scribble() {
     settings.highScore = 12345;
     settings.difficulty = 3;
     settings.isMaster = settings.isMaster ^ 1;
     settings.isWallHacker = settings.isWallHacker ^ 1;
     settings.showSpecial = settings.showSpecial ^ 1;
-    if (!loadSettings()) std::abort();
+}
+
+// Writes the settings, scribbles over the record, reads them back: the
+// values come back. Through the real file when throughFile.
+void roundTrip(bool throughFile) {
+    const Saved before = current();
+    const std::string text = settings.fileText();
+    if (throughFile && !settings.save()) std::abort();
+    scribble();
+    if (throughFile) {
+        if (!loadSettings()) std::abort();
+    } else {
+        readSettingsText(text);
+    }
     if (!(current() == before)) std::abort();
 }
 }  // namespace
@@ -55,11 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.isMaster = raw[8] & 1;
     settings.isWallHacker = raw[9] & 1;
     settings.showSpecial = raw[10] & 1;
-    roundTrip();
+    // One input in sixteen also goes through save() and the file.
+    const bool throughFile = size % 16 == 0;
+    roundTrip(throughFile);
 
-    // And a settings file as a player may have edited it, once loaded.
-    fuzz::writeDataFile("CUSTOM.QZ3", data, size);
-    if (!loadSettings()) std::abort();
-    roundTrip();
+    // And a settings file as a player may have edited it, once read.
+    settings = Settings{};
+    readSettingsText(std::string(reinterpret_cast<const char*>(data), size));
+    roundTrip(throughFile);
     return 0;
 }
