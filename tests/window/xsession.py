@@ -140,8 +140,8 @@ class Image:
 # ------------------------------------------------------------ sessions ----
 
 def _free_displays():
-    spec = os.environ.get("SNAKE3_TEST_DISPLAYS", "90-139")
-    first, _, last = spec.partition("-")
+    displays = os.environ.get("SNAKE3_TEST_DISPLAYS", "90-139")
+    first, _, last = displays.partition("-")
     return range(int(first), int(last or first) + 1)
 
 
