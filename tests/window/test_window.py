@@ -329,7 +329,8 @@ class Journeys(unittest.TestCase):
             if eaten:
                 player.use_every_key()
                 player.run_into_wall()
-                return 5 * eaten, player.over.region(win(720), win(10), win(760), win(40))
+                # Foods met on the way count too.
+                return 5 * player.eaten, player.over.region(win(720), win(10), win(760), win(40))
             game.click_button(624, SLOT_1)  # PLAY AGAIN
         raise TestFailure("no food eaten in three games")
 
@@ -544,7 +545,7 @@ class Player:
                 raise TestFailure("cannot tell the new food among %s" % sorted(cells))
         snake = [c for c in cells if c != self.food]
         if snake == [self.head] and self.moves == 0:
-            return True  # after the first step the second segment still shares the cleared start cell
+            return True  # after the first step the second segment still stands, unlit, on the start cell
         if self.food not in cells or len(snake) != 2 or \
                 abs(snake[0][0] - snake[1][0]) + abs(snake[0][1] - snake[1][1]) != 1:
             raise TestFailure("expected a two-cell snake and the food at %s, saw %s"
