@@ -91,7 +91,6 @@ public:
         const char* start = nextNumber();
         if (start == nullptr) return;
         char* end = nullptr;
-        errno = 0;
         const long v = std::strtol(start, &end, 10);  // LONG_MAX when out of range
         pos_ = static_cast<std::size_t>(end - text_.c_str());
         value = static_cast<std::int32_t>(std::clamp(v, lo, hi));
@@ -101,7 +100,6 @@ public:
         const char* start = nextNumber();
         if (start == nullptr) return;
         char* end = nullptr;
-        errno = 0;
         const unsigned long v = std::strtoul(start, &end, 10);  // ULONG_MAX when out of range
         pos_ = static_cast<std::size_t>(end - text_.c_str());
         value = static_cast<std::uint32_t>(std::min(v, hi));
@@ -113,7 +111,6 @@ public:
         const char* start = nextNumber();
         if (start == nullptr) return;
         char* end = nullptr;
-        errno = 0;
         const double v = std::strtod(start, &end);
         pos_ = static_cast<std::size_t>(end - text_.c_str());
         if (!std::isnan(v)) value = std::clamp(v, 0.0, 1.0);

@@ -176,8 +176,7 @@ int Snake::step() {
     if (code == CELL_SNAKE) {
         // The cell the tail is just leaving is free, unless segments still
         // stand coiled on it; a head that did not move meets only itself.
-        const bool tailLeaving = head->x == trail->x && head->y == trail->y &&
-                                 (trail->prev->x != trail->x || trail->prev->y != trail->y);
+        const bool tailLeaving = head->x == trail->x && head->y == trail->y && !trailCoiled();
         if (!tailLeaving && (dx != 0 || dy != 0)) {
             die();
         }
@@ -201,12 +200,14 @@ int Snake::step() {
 
 void Snake::leaveTrailCell() {
     fillCell(trail->x, trail->y, COLOR_BLACK);
-    // Segments still coiled on the trail's cell (at the start, or grown and
-    // not yet unrolled) keep it taken, so that no food is placed under them.
-    if (trail->prev->x != trail->x || trail->prev->y != trail->y) {
+    // Segments still coiled on the trail's cell keep it taken, so that no
+    // food is placed under them.
+    if (!trailCoiled()) {
         board[trail->x][trail->y] = CELL_EMPTY;
     }
 }
+
+bool Snake::trailCoiled() const { return trail->prev->x == trail->x && trail->prev->y == trail->y; }
 
 int Snake::grow(int count) {
     if (count < 0) {

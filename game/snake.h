@@ -94,5 +94,8 @@ private:
     // Paints the trail's cell black and frees it on the grid, unless a
     // segment still stands there.
     void leaveTrailCell();
+    // Another segment still stands on the trail's cell (coiled at the start,
+    // or grown and not yet unrolled), so the tail leaving does not free it.
+    bool trailCoiled() const;
     void appendBeforeTrail();
 };
