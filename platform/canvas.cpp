@@ -164,31 +164,37 @@ using Drawing = std::array<std::int64_t, 8>;
 constexpr std::int64_t OUTLINE = 1;
 constexpr std::int64_t TEXT = 2;
 
-// The canvas version each drawing left behind when it was last done, in a
-// small table indexed by a hash of the drawing. Two drawings of one slot
-// take turns: each is then merely done again.
-struct Remembered {
-    Drawing drawing;
-    std::uint64_t version;
-};
-constexpr int SLOT_BITS = 10;
-std::array<Remembered, 1u << SLOT_BITS> leftAt{};
-
-Remembered& slotOf(const Drawing& d) {
-    std::uint64_t h = 0;
-    for (std::int64_t v : d) {
-        h = (h ^ static_cast<std::uint64_t>(v)) * 0x9E3779B97F4A7C15u;
-        h ^= h >> 32;
-    }
-    return leftAt[(h * 0x9E3779B97F4A7C15u) >> (64 - SLOT_BITS)];
-}
+// The drawings done since the canvas last changed: all their pixels are
+// there. A screen loop repeats its drawings in the same order on every
+// pass, so the one asked about is nearly always the one after the last
+// found, and a pass that changes nothing reads this short list once, from
+// start to end.
+constexpr size_t DONE_LIMIT = 256;
+std::vector<Drawing> done;
+std::uint64_t doneVersion = 0;  // the canvas version the list holds for
+size_t nextDone = 0;            // where the next search starts
 
 bool alreadyThere(const Drawing& d) {
-    const Remembered& r = slotOf(d);
-    return r.version == canvasVersion && r.drawing == d;
+    if (doneVersion != canvasVersion) return false;
+    const size_t n = done.size();
+    for (size_t k = 0, i = nextDone; k < n; ++k, i = i + 1 == n ? 0 : i + 1) {
+        if (done[i] == d) {
+            nextDone = i + 1 == n ? 0 : i + 1;
+            return true;
+        }
+    }
+    return false;
 }
 
-void drawn(const Drawing& d) { slotOf(d) = Remembered{d, canvasVersion}; }
+// Called right after a drawing: its pixels are there now.
+void drawn(const Drawing& d) {
+    if (doneVersion != canvasVersion) {
+        done.clear();
+        doneVersion = canvasVersion;
+    }
+    if (done.size() < DONE_LIMIT) done.push_back(d);
+    nextDone = 0;
+}
 
 }  // namespace
 

@@ -22,6 +22,7 @@ struct TitleMotion {
     double theta = 0;
     int r = 0;
     bool growing = true;
+    Button button = placed(0, 0);
 
     void restart() { *this = TitleMotion(); }
 
@@ -29,9 +30,10 @@ struct TitleMotion {
         theta += 0.01;
         r += growing ? 1 : -1;
         if (r == 120 || r == 0) growing = !growing;
+        button = placed(theta, r);
     }
 
-    Button button() const {
+    static Button placed(double theta, int r) {
         Button b;
         b.set(TITLE_WIDTH, TITLE_HEIGHT, TITLE_LAYERS, static_cast<int>(std::cos(theta) * r + TITLE_LEFT),
               static_cast<int>(std::sin(theta) * (120 - r) + TITLE_TOP), GAME_TITLE);
@@ -65,7 +67,7 @@ void openScreen(MainInterface& menu, TitleMotion& title) {
 void MainInterface::paint() {
     erase();
     showSaveNotice();
-    TitleMotion().button().draw();
+    TitleMotion().button.draw();
     for (const MenuEntry& e : {START, OPTIONS, HELP, CREDITS, QUIT}) {
         columnButton(e.top, e.caption).draw();
     }
@@ -77,21 +79,26 @@ int MainInterface::run() {
     beginBatch();
     int f = 1;
     if (pollKeys() != 0) {
+        const Button start = columnButton(START.top, START.caption);
+        const Button options = columnButton(OPTIONS.top, OPTIONS.caption);
+        const Button help = columnButton(HELP.top, HELP.caption);
+        const Button credits = columnButton(CREDITS.top, CREDITS.caption);
+        const Button quit = columnButton(QUIT.top, QUIT.caption);
         for (;;) {
             pumpMouse();
-            Button b = title.button();
             if (f % 50 == 0) {
+                const Button& was = title.button;
+                clearRect(was.left, was.top, was.left + TITLE_WIDTH, was.top + TITLE_HEIGHT);
                 title.stepOn();
-                clearRect(b.left, b.top, b.left + TITLE_WIDTH, b.top + TITLE_HEIGHT);
-                b = title.button();
             }
+            const Button& b = title.button;
             drawTextInRect(GAME_TITLE, Rect{b.left, b.top, b.left + TITLE_WIDTH, b.top + TITLE_HEIGHT}, TEXT_CENTER);
             if (b.isClicked()) openScreen<EggInterface>(*this, title);
-            if (columnButton(START.top, START.caption).isClicked()) openScreen<GameInterface>(*this, title);
-            if (columnButton(OPTIONS.top, OPTIONS.caption).isClicked()) openScreen<OptionsInterface>(*this, title);
-            if (columnButton(HELP.top, HELP.caption).isClicked()) openScreen<HelpInterface>(*this, title);
-            if (columnButton(CREDITS.top, CREDITS.caption).isClicked()) openScreen<CreditsInterface>(*this, title);
-            if (columnButton(QUIT.top, QUIT.caption).isClicked()) break;
+            if (start.isClicked()) openScreen<GameInterface>(*this, title);
+            if (options.isClicked()) openScreen<OptionsInterface>(*this, title);
+            if (help.isClicked()) openScreen<HelpInterface>(*this, title);
+            if (credits.isClicked()) openScreen<CreditsInterface>(*this, title);
+            if (quit.isClicked()) break;
             flushBatch();
             waitTicks(1);
             f = f % 50 + 1;  // the same steps every 50 passes, without ever overflowing

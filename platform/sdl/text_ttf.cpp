@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <unordered_map>
+#include <utility>
 
 #include "../files.h"
 #include "../text.h"
@@ -25,6 +26,13 @@ constexpr size_t CACHE_LIMIT = 256;
 TTF_Font* font = nullptr;
 bool ttfStarted = false;
 std::unordered_map<std::wstring, TextMask> cache;
+// The entry found last: screen loops ask for one caption on every pass.
+const std::pair<const std::wstring, TextMask>* lastFound = nullptr;
+
+void forgetTexts() {
+    lastFound = nullptr;
+    cache.clear();
+}
 
 std::string fontconfigMatch() {
     std::string path;
@@ -107,12 +115,12 @@ bool openFont(std::string* error) {
         return false;
     }
     TTF_SetFontHinting(font, TTF_HINTING_MONO);
-    cache.clear();
+    forgetTexts();
     return true;
 }
 
 void closeFont() {
-    cache.clear();
+    forgetTexts();
     if (font) TTF_CloseFont(font);
     font = nullptr;
 }
@@ -120,8 +128,12 @@ void closeFont() {
 const TextMask& renderText(const std::wstring& text) {
     static const TextMask empty;
     if (!font) return empty;
+    if (lastFound != nullptr && lastFound->first == text) return lastFound->second;
     auto it = cache.find(text);
-    if (it != cache.end()) return it->second;
-    if (cache.size() >= CACHE_LIMIT) cache.clear();
-    return cache.emplace(text, rasterise(text)).first->second;
+    if (it == cache.end()) {
+        if (cache.size() >= CACHE_LIMIT) forgetTexts();
+        it = cache.emplace(text, rasterise(text)).first;
+    }
+    lastFound = &*it;
+    return it->second;
 }

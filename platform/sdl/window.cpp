@@ -39,9 +39,14 @@ constexpr std::uint64_t NS_PER_MS = 1000000;
 constexpr std::uint64_t NS_PER_S = 1000000000;
 // Refresh rate assumed when the display does not tell (or tells nonsense).
 constexpr int DEFAULT_REFRESH_HZ = 60;
-// Longest time without reading the window's events, so that the close box
-// and the mouse stay responsive during long waits and SDL's own upkeep runs.
+// Longest sleep: without an X connection to watch, the window's events are
+// read after each, so that the close box and the mouse stay responsive
+// during long waits.
 constexpr std::uint64_t MAX_SLEEP_NS = 10 * NS_PER_MS;
+// Over X, a sleep wakes as soon as input arrives; the events are still
+// read this often when none does, for SDL's own upkeep (such as keeping
+// the screen saver away).
+constexpr std::uint64_t X_UPKEEP_NS = 50 * NS_PER_MS;
 
 std::uint64_t monotonicNs() {
     timespec ts{};
@@ -90,6 +95,7 @@ struct WindowState {
     Display* x11 = nullptr;
     bool eventsMayWait = true;      // read events before trusting the connection's silence
     std::uint64_t lastPumpNs = 0;   // when events were last read
+    std::uint32_t heldKeys = 0;     // the game keys held when events were last read, bit per Key
 };
 
 WindowState state;
@@ -327,6 +333,8 @@ void mouseButton(const SDL_MouseButtonEvent& e, bool down) {
     std::exit(0);
 }
 
+void readHeldKeys();
+
 // Read every waiting window event.
 void pumpEvents() {
     state.eventsMayWait = false;
@@ -362,6 +370,7 @@ void pumpEvents() {
         default: break;
         }
     }
+    readHeldKeys();
 }
 
 SDL_Scancode scancodeOf(PhysicalKey key) {
@@ -398,6 +407,17 @@ bool physicalKeyHeld(PhysicalKey key) {
     const Uint8* keys = SDL_GetKeyboardState(&count);
     const SDL_Scancode code = scancodeOf(key);
     return keys != nullptr && code > 0 && code < count && keys[code] != 0;
+}
+
+// SDL's key state only changes while events are read, so the game keys
+// are worked out then, and the menus' and the game's many key questions
+// between two readings cost a bit test each.
+void readHeldKeys() {
+    std::uint32_t held = 0;
+    for (int k = 0; k <= static_cast<int>(Key::P); ++k) {
+        if (anyBoundKeyHeld(static_cast<Key>(k), physicalKeyHeld)) held |= 1u << k;
+    }
+    state.heldKeys = held;
 }
 
 // The scale the window opens at: the one asked for, or the largest that
@@ -495,6 +515,7 @@ bool openWindow(int width, int height, int /*flags*/) {
     state.surfaceLost = false;
     state.buttons = 0;
     state.focusLost = false;
+    readHeldKeys();
     resetCanvas();
     clearMouseQueue();
     takeShownChange();
@@ -524,7 +545,7 @@ bool keyDown(Key key) {
     if (state.window == nullptr) {
         return false;
     }
-    return anyBoundKeyHeld(key, physicalKeyHeld);
+    return (state.heldKeys >> static_cast<int>(key)) & 1u;
 }
 
 bool takeFocusLost() {
@@ -543,7 +564,7 @@ std::int64_t elapsedMs() { return static_cast<std::int64_t>((monotonicNs() - pro
 // connection when nothing else tells.
 bool eventsToRead(std::uint64_t nowNs, bool look) {
     if (state.x11 == nullptr || state.eventsMayWait || QLength(state.x11) > 0 ||
-        nowNs - state.lastPumpNs >= MAX_SLEEP_NS) {
+        nowNs - state.lastPumpNs >= X_UPKEEP_NS) {
         return true;
     }
     return look && xInputBefore(state.x11, 0);
