@@ -131,9 +131,8 @@ void BM_PresentFrame(benchmark::State& state) {
         solidRect(296, 0, 300, rows - 1);  // a board cell when rows is 5
         flushBatch();
         const RowSpan change = takeShownChange();
-        const std::uint32_t* src = shownImage();
         for (int y = change.first; y <= change.last; ++y) {
-            const std::uint32_t* s = src + static_cast<size_t>(y) * WINDOW_WIDTH;
+            const std::uint32_t* s = shownRow(y);
             std::uint32_t* d = surface.data() + static_cast<size_t>(y) * WINDOW_WIDTH;
             for (int x = 0; x < WINDOW_WIDTH; ++x) {
                 const std::uint32_t p = s[x];

@@ -9,10 +9,10 @@
 // (0, 0), batch mode off.
 void resetCanvas();
 
-// The image the window should show now: the last flushed image in batch
-// mode, the canvas itself otherwise. WINDOW_WIDTH x WINDOW_HEIGHT pixels,
-// 0x00BBGGRR, row by row.
-const std::uint32_t* shownImage();
+// Row y of the image the window should show now: the last flushed image
+// in batch mode, the canvas itself otherwise. WINDOW_WIDTH pixels,
+// 0x00BBGGRR, valid until the next drawing or call.
+const std::uint32_t* shownRow(int y);
 // The canvas being drawn on (the same layout), whatever the batch mode.
 const std::uint32_t* canvasImage();
 // Rows of the image, first to last inclusive; empty when first > last.

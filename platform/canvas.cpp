@@ -1,7 +1,6 @@
 // The software canvas every backend draws through, with batch drawing and the mouse queue.
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <deque>
 #include <map>
 #include <utility>
@@ -18,7 +17,6 @@ constexpr int W = WINDOW_WIDTH;
 constexpr int H = WINDOW_HEIGHT;
 
 std::vector<std::uint32_t> canvas(static_cast<size_t>(W) * H, 0);
-std::vector<std::uint32_t> front(static_cast<size_t>(W) * H, 0);
 bool batch = false;
 constexpr RowSpan NO_ROWS{H, -1};
 constexpr RowSpan ALL_ROWS{0, H - 1};
@@ -33,6 +31,37 @@ std::deque<MouseMessage> mouseQueue;
 void widen(RowSpan& span, const RowSpan& rows) {
     span.first = std::min(span.first, rows.first);
     span.last = std::max(span.last, rows.last);
+}
+
+// In batch mode the window keeps showing the image of the last flush. A
+// row drawn on since then is kept as it was shown, as runs of one colour:
+// the rows of this game are long runs of a few colours, so the shown image
+// costs a few kilobytes instead of a second copy of the canvas.
+struct Run {
+    std::uint32_t colour;
+    std::uint32_t length;
+};
+std::vector<std::vector<Run>> keptRows(H);  // empty: the shown row is the canvas row
+std::uint64_t keptVersion = 0;              // bumped whenever a kept row changes
+
+// Called before the first change to canvas row y since the last flush.
+void keepShownRow(int y) {
+    std::vector<Run>& kept = keptRows[y];
+    if (!batch || !kept.empty()) return;
+    const std::uint32_t* row = &canvas[static_cast<size_t>(y) * W];
+    for (int x = 0; x < W;) {
+        int end = x + 1;
+        while (end < W && row[end] == row[x]) ++end;
+        kept.push_back(Run{row[x], static_cast<std::uint32_t>(end - x)});
+        x = end;
+    }
+    ++keptVersion;
+}
+
+// The canvas is shown as it is now in the given rows.
+void forgetKeptRows(const RowSpan& rows) {
+    for (int y = std::max(rows.first, 0); y <= std::min(rows.last, H - 1); ++y) keptRows[y].clear();
+    ++keptVersion;
 }
 
 // Bumped whenever a pixel of the canvas changes.
@@ -54,6 +83,7 @@ void fillSpan(int y, int x0, int x1, Color c) {
     std::uint32_t* row = &canvas[static_cast<size_t>(y) * W];
     while (x0 <= x1 && row[x0] == c) ++x0;
     if (x0 > x1) return;
+    keepShownRow(y);
     std::fill(row + x0, row + x1 + 1, c);
     noteChange(y);
 }
@@ -201,7 +231,7 @@ void drawn(const Drawing& d) {
 void resetCanvas() {
     ++canvasVersion;
     std::fill(canvas.begin(), canvas.end(), 0u);
-    std::fill(front.begin(), front.end(), 0u);
+    forgetKeptRows(ALL_ROWS);
     batch = false;
     backChange = NO_ROWS;
     shownChange = ALL_ROWS;
@@ -212,7 +242,21 @@ void resetCanvas() {
 
 const std::uint32_t* canvasImage() { return canvas.data(); }
 
-const std::uint32_t* shownImage() { return batch ? front.data() : canvas.data(); }
+const std::uint32_t* shownRow(int y) {
+    const std::vector<Run>& kept = keptRows[y];
+    if (kept.empty()) return &canvas[static_cast<size_t>(y) * W];
+    // Headless tests ask for one pixel at a time: keep the row made last.
+    static std::vector<std::uint32_t> made(W);
+    static int madeRow = -1;
+    static std::uint64_t madeVersion = 0;
+    if (madeRow != y || madeVersion != keptVersion) {
+        auto out = made.begin();
+        for (const Run& run : kept) out = std::fill_n(out, run.length, run.colour);
+        madeRow = y;
+        madeVersion = keptVersion;
+    }
+    return made.data();
+}
 
 RowSpan takeShownChange() {
     const RowSpan change = shownChange;
@@ -296,6 +340,7 @@ void drawTextInRect(const std::wstring& text, const Rect& rect, int format) {
         int i = i0;
         while (i < i1 && row[x + i] == (bits[i] ? 0xFFFFFFu : 0u)) ++i;
         if (i == i1) continue;  // the row is already there
+        keepShownRow(y + j);
         for (; i < i1; ++i) row[x + i] = bits[i] ? 0xFFFFFFu : 0u;
         noteChange(y + j);
     }
@@ -305,23 +350,22 @@ void drawTextInRect(const std::wstring& text, const Rect& rect, int format) {
 void clearDevice() { fillWindowRect(0, 0, W - 1, H - 1, 0); }
 
 void beginBatch() {
-    front = canvas;
+    forgetKeptRows(backChange);
     batch = true;
     backChange = NO_ROWS;
 }
 
-// Only the rows drawn on since the last flush are copied and shown anew.
+// The rows drawn on since the last flush are shown anew.
 void flushBatch() {
     if (batch && !backChange.empty()) {
-        const size_t offset = static_cast<size_t>(backChange.first) * W;
-        const size_t count = static_cast<size_t>(backChange.last - backChange.first + 1) * W;
-        std::memcpy(front.data() + offset, canvas.data() + offset, count * sizeof(std::uint32_t));
+        forgetKeptRows(backChange);
         widen(shownChange, backChange);
     }
     backChange = NO_ROWS;
 }
 
 void endBatch() {
+    forgetKeptRows(backChange);
     batch = false;
     widen(shownChange, backChange);
     backChange = NO_ROWS;

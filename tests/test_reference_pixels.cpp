@@ -232,6 +232,13 @@ std::string firstDifference(const Color* a, const std::vector<Color>& b) {
            std::to_string(b[i]);
 }
 
+// The whole image the window should show now, put together row by row.
+std::vector<Color> shownImage() {
+    std::vector<Color> image(static_cast<size_t>(W) * H);
+    for (int y = 0; y < H; ++y) std::memcpy(&image[static_cast<size_t>(y) * W], shownRow(y), W * sizeof(Color));
+    return image;
+}
+
 // The menu with its wandering title and the pointer over its buttons; a
 // game steered in squares with a pause; the menu again until Esc. At every
 // tick the window's image is what a backend shows: the rows the canvas
@@ -248,14 +255,14 @@ TEST_F(ReferencePixels, MenuAndGameShowWhatThePlainReferenceDraws) {
     // present (and so hide from the check) the menu's first rows.
     waitTicks(0);
 
-    std::vector<Color> window(shownImage(), shownImage() + static_cast<size_t>(W) * H);
+    std::vector<Color> window = shownImage();
     std::string canvasFault, windowFault;
     int checks = 0;
     bool running = true;
     std::function<void()> check = [&] {
         const RowSpan change = takeShownChange();
         for (int y = std::max(change.first, 0); y <= std::min(change.last, H - 1); ++y) {
-            std::memcpy(&window[static_cast<size_t>(y) * W], shownImage() + static_cast<size_t>(y) * W, W * sizeof(Color));
+            std::memcpy(&window[static_cast<size_t>(y) * W], shownRow(y), W * sizeof(Color));
         }
         if (canvasFault.empty()) {
             canvasFault = firstDifference(canvasImage(), plain.canvas());
@@ -377,6 +384,26 @@ TEST_F(ReferencePixels, RepeatedDrawingsAfterOtherDrawingsMatchTheReference) {
              roundRect(100, 100, 250, 135, 10, 10);
          }},
         {"flushed", [] { flushBatch(); }},
+        {"drawn over twice, a text included, not flushed", [] {
+             setFillColor(0x123456);
+             solidRect(120, 110, 200, 125);
+             drawTextInRect(L"12", Rect{100, 100, 250, 135}, TEXT_CENTER);
+             solidRect(0, 118, 799, 119);
+         }},
+        {"flushed again", [] { flushBatch(); }},
+        {"a text alone, not flushed", [&] { drawTextInRect(L"34", slot, TEXT_CENTER); }},
+        {"a row changed and put back before a flush", [] {
+             solidRect(0, 200, 799, 200);
+             clearRect(0, 200, 799, 200);
+         }},
+        {"batch mode begun again over an unflushed drawing", [] {
+             roundRect(300, 300, 400, 340, 10, 10);
+             beginBatch();
+         }},
+        {"batch mode left over an unflushed drawing", [] {
+             clearRect(300, 300, 400, 340);
+             endBatch();
+         }},
         {"the outline in white, flushed, out of batch mode", [] {
              setLineColor(0xFFFFFF);
              roundRect(100, 100, 250, 135, 10, 10);
@@ -388,7 +415,7 @@ TEST_F(ReferencePixels, RepeatedDrawingsAfterOtherDrawingsMatchTheReference) {
         SCOPED_TRACE(name);
         draw();
         EXPECT_EQ(firstDifference(canvasImage(), plain.canvas()), "");
-        EXPECT_EQ(firstDifference(shownImage(), plain.shown()), "");
+        EXPECT_EQ(firstDifference(shownImage().data(), plain.shown()), "");
     }
     reference = nullptr;
 }

@@ -137,7 +137,7 @@ bool windowIsOpen() { return windowOpen; }
 
 const std::vector<SoundEvent>& sounds() { return soundLog; }
 
-Color shownPixel(int x, int y) { return shownImage()[static_cast<size_t>(y) * WINDOW_WIDTH + x]; }
+Color shownPixel(int x, int y) { return shownRow(y)[x]; }
 
 Color canvasPixel(int x, int y) {
     return canvasImage()[static_cast<size_t>(y) * WINDOW_WIDTH + x];

@@ -183,7 +183,6 @@ void present(RowSpan rows, bool redraw) {
     if (rows.empty() || w <= 0) {
         return;
     }
-    const std::uint32_t* src = shownImage();
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
         return;
     }
@@ -205,7 +204,7 @@ void present(RowSpan rows, bool redraw) {
     static std::vector<SDL_Rect> runs;
     runs.clear();
     for (int y = rows.first; y <= rows.last; ++y) {
-        const std::uint32_t* from = src + static_cast<std::size_t>(y) * WINDOW_WIDTH;
+        const std::uint32_t* from = shownRow(y);
         if (rgb) {
             // The usual X11 visual: 0xAARRGGBB; swap red and blue.
             expandRow(s, from, wide.data(), w, [](std::uint32_t p) {
