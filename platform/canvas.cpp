@@ -33,6 +33,18 @@ void widen(RowSpan& span, const RowSpan& rows) {
     span.last = std::max(span.last, rows.last);
 }
 
+// The first pixel of the row from x on, before end, that is not c; end if
+// none. Rows are mostly long runs of one colour: look eight at a time.
+int firstOther(const std::uint32_t* row, int x, int end, std::uint32_t c) {
+    for (; x + 8 <= end; x += 8) {
+        std::uint32_t diff = 0;
+        for (int k = 0; k < 8; ++k) diff |= row[x + k] ^ c;
+        if (diff != 0) break;
+    }
+    while (x < end && row[x] == c) ++x;
+    return x;
+}
+
 // In batch mode the window keeps showing the image of the last flush. A
 // row drawn on since then is kept as it was shown, as runs of one colour:
 // the rows of this game are long runs of a few colours, so the shown image
@@ -50,8 +62,7 @@ void keepShownRow(int y) {
     if (!batch || !kept.empty()) return;
     const std::uint32_t* row = &canvas[static_cast<size_t>(y) * W];
     for (int x = 0; x < W;) {
-        int end = x + 1;
-        while (end < W && row[end] == row[x]) ++end;
+        const int end = firstOther(row, x + 1, W, row[x]);
         kept.push_back(Run{row[x], static_cast<std::uint32_t>(end - x)});
         x = end;
     }
@@ -81,7 +92,7 @@ void fillSpan(int y, int x0, int x1, Color c) {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, W - 1);
     std::uint32_t* row = &canvas[static_cast<size_t>(y) * W];
-    while (x0 <= x1 && row[x0] == c) ++x0;
+    x0 = firstOther(row, x0, x1 + 1, c);
     if (x0 > x1) return;
     keepShownRow(y);
     std::fill(row + x0, row + x1 + 1, c);
