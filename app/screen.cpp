@@ -145,8 +145,7 @@ int pollKeys() {
 
 void waitTicks(std::uint32_t n) {
     static std::uint32_t last = tickCount();
-    idleUntil(last, n);
-    last = tickCount();
+    last = idleUntil(last, n);
 }
 
 void showSaveNotice() {

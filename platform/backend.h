@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "mouse.h"
+#include "video.h"
 
 // Called by a backend's openWindow: black canvas, white colours, origin
 // (0, 0), batch mode off.
@@ -15,10 +16,14 @@ void resetCanvas();
 const std::uint32_t* shownRow(int y);
 // The canvas being drawn on (the same layout), whatever the batch mode.
 const std::uint32_t* canvasImage();
-// Rows of the image, first to last inclusive; empty when first > last.
+// Rows of the image, first to last inclusive, empty when first > last; and
+// the columns, left to right inclusive, outside which they did not change
+// (all of them unless told).
 struct RowSpan {
     int first;
     int last;
+    int left = 0;
+    int right = WINDOW_WIDTH - 1;
     bool empty() const { return first > last; }
 };
 // The rows of the shown image that changed since the last call; a backend

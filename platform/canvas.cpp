@@ -18,8 +18,8 @@ constexpr int H = WINDOW_HEIGHT;
 
 std::vector<std::uint32_t> canvas(static_cast<size_t>(W) * H, 0);
 bool batch = false;
-constexpr RowSpan NO_ROWS{H, -1};
-constexpr RowSpan ALL_ROWS{0, H - 1};
+constexpr RowSpan NO_ROWS{H, -1, W, -1};
+constexpr RowSpan ALL_ROWS{0, H - 1, 0, W - 1};
 RowSpan backChange = NO_ROWS;   // canvas rows changed since the last flush
 RowSpan shownChange = ALL_ROWS; // shown rows changed since a backend last looked
 int originX = 0;
@@ -31,6 +31,8 @@ std::deque<MouseMessage> mouseQueue;
 void widen(RowSpan& span, const RowSpan& rows) {
     span.first = std::min(span.first, rows.first);
     span.last = std::max(span.last, rows.last);
+    span.left = std::min(span.left, rows.left);
+    span.right = std::max(span.right, rows.right);
 }
 
 // The first pixel of the row from x on, before end, that is not c; end if
@@ -78,10 +80,12 @@ void forgetKeptRows(const RowSpan& rows) {
 // Bumped whenever a pixel of the canvas changes.
 std::uint64_t canvasVersion = 0;
 
-void noteChange(int y) {
+// Pixels x0 to x1 of row y changed.
+void noteChange(int y, int x0, int x1) {
     ++canvasVersion;
-    widen(backChange, RowSpan{y, y});
-    if (!batch) widen(shownChange, RowSpan{y, y});
+    const RowSpan changed{y, y, x0, x1};
+    widen(backChange, changed);
+    if (!batch) widen(shownChange, changed);
 }
 
 // One row of pixels from x0 to x1 in one colour, window coordinates,
@@ -96,7 +100,7 @@ void fillSpan(int y, int x0, int x1, Color c) {
     if (x0 > x1) return;
     keepShownRow(y);
     std::fill(row + x0, row + x1 + 1, c);
-    noteChange(y);
+    noteChange(y, x0, x1);
 }
 
 void fillWindowRect(int l, int t, int r, int b, Color c) {
@@ -352,16 +356,18 @@ void drawTextInRect(const std::wstring& text, const Rect& rect, int format) {
         while (i < i1 && row[x + i] == (bits[i] ? 0xFFFFFFu : 0u)) ++i;
         if (i == i1) continue;  // the row is already there
         keepShownRow(y + j);
+        noteChange(y + j, x + i, x + i1 - 1);
         for (; i < i1; ++i) row[x + i] = bits[i] ? 0xFFFFFFu : 0u;
-        noteChange(y + j);
     }
     drawn(d);
 }
 
 void clearDevice() { fillWindowRect(0, 0, W - 1, H - 1, 0); }
 
+// The canvas is shown as it is now: drawings not yet flushed included.
 void beginBatch() {
     forgetKeptRows(backChange);
+    widen(shownChange, backChange);
     batch = true;
     backChange = NO_ROWS;
 }

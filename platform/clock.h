@@ -14,5 +14,5 @@ std::int64_t elapsedMs();
 
 // Called by waitTicks only: keeps the window alive (events read, frames
 // shown) and sleeps until (tickCount() - since) >= n, unsigned. Returns at
-// once if that time has passed.
-void idleUntil(std::uint32_t since, std::uint32_t n);
+// once if that time has passed. Returns tickCount() as of its return.
+std::uint32_t idleUntil(std::uint32_t since, std::uint32_t n);

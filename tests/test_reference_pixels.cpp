@@ -239,10 +239,20 @@ std::vector<Color> shownImage() {
     return image;
 }
 
+// What a backend does: copies the rows and columns the canvas reports
+// changed from the shown image to the window.
+void showChange(std::vector<Color>& window) {
+    const RowSpan change = takeShownChange();
+    const int x0 = std::max(change.left, 0);
+    const int x1 = std::min(change.right, W - 1);
+    for (int y = std::max(change.first, 0); y <= std::min(change.last, H - 1) && x0 <= x1; ++y) {
+        std::memcpy(&window[static_cast<size_t>(y) * W + x0], shownRow(y) + x0, (x1 - x0 + 1) * sizeof(Color));
+    }
+}
+
 // The menu with its wandering title and the pointer over its buttons; a
 // game steered in squares with a pause; the menu again until Esc. At every
-// tick the window's image is what a backend shows: the rows the canvas
-// reports changed are copied from the shown image.
+// tick the window's image is what a backend shows.
 TEST_F(ReferencePixels, MenuAndGameShowWhatThePlainReferenceDraws) {
     ReferenceCanvas plain;
     reference = &plain;
@@ -260,10 +270,7 @@ TEST_F(ReferencePixels, MenuAndGameShowWhatThePlainReferenceDraws) {
     int checks = 0;
     bool running = true;
     std::function<void()> check = [&] {
-        const RowSpan change = takeShownChange();
-        for (int y = std::max(change.first, 0); y <= std::min(change.last, H - 1); ++y) {
-            std::memcpy(&window[static_cast<size_t>(y) * W], shownRow(y), W * sizeof(Color));
-        }
+        showChange(window);
         if (canvasFault.empty()) {
             canvasFault = firstDifference(canvasImage(), plain.canvas());
             if (!canvasFault.empty()) canvasFault += " at tick " + std::to_string(headless::now());
@@ -411,11 +418,14 @@ TEST_F(ReferencePixels, RepeatedDrawingsAfterOtherDrawingsMatchTheReference) {
              endBatch();
          }},
     };
+    std::vector<Color> window = shownImage();
     for (const auto& [name, draw] : steps) {
         SCOPED_TRACE(name);
         draw();
         EXPECT_EQ(firstDifference(canvasImage(), plain.canvas()), "");
         EXPECT_EQ(firstDifference(shownImage().data(), plain.shown()), "");
+        showChange(window);
+        EXPECT_EQ(firstDifference(window.data(), plain.shown()), "") << "the window";
     }
     reference = nullptr;
 }

@@ -188,7 +188,7 @@ std::uint32_t tickCount() { return virtualTick; }
 
 std::int64_t elapsedMs() { return static_cast<std::int64_t>(processMs); }
 
-void idleUntil(std::uint32_t since, std::uint32_t n) {
+std::uint32_t idleUntil(std::uint32_t since, std::uint32_t n) {
     fireDue();
     while (virtualTick - since < n) {
         std::uint32_t target = since + n;
@@ -197,4 +197,5 @@ void idleUntil(std::uint32_t since, std::uint32_t n) {
         fireDue();
     }
     takeShownChange();
+    return virtualTick;
 }

@@ -58,9 +58,9 @@ std::uint64_t monotonicNs() {
 const std::uint64_t processStartNs = monotonicNs();
 
 // True when the X connection has input now or before the deadline (a
-// moment that has passed: just look); sleeps until one or the other.
-bool xInputBefore(Display* display, std::uint64_t deadline) {
-    const std::uint64_t now = monotonicNs();
+// moment that has passed: just look); sleeps until one or the other. now:
+// the monotonic clock, just read.
+bool xInputBefore(Display* display, std::uint64_t deadline, std::uint64_t now) {
     const std::uint64_t wait = deadline > now ? deadline - now : 0;
     const timespec ts{static_cast<time_t>(wait / NS_PER_S), static_cast<long>(wait % NS_PER_S)};
     pollfd fd{ConnectionNumber(display), POLLIN, 0};
@@ -82,7 +82,7 @@ struct WindowState {
     std::uint64_t frameNs = NS_PER_S / DEFAULT_REFRESH_HZ;
     std::uint64_t nextFrameNs = 0;  // no frame before this moment
     bool framePending = false;      // the shown image changed since the last frame
-    RowSpan pendingRows{WINDOW_HEIGHT, -1};  // the rows that changed meanwhile
+    RowSpan pendingRows{WINDOW_HEIGHT, -1, WINDOW_WIDTH, -1};  // the rows that changed meanwhile
     bool exposed = false;           // the window system lost our pixels: show them again
     bool surfaceLost = false;       // the window surface was recreated: convert again
     std::uint32_t buttons = 0;      // mouse buttons down, as SDL_BUTTON masks
@@ -168,8 +168,9 @@ void expandRow(int scale, const std::uint32_t* src, std::uint32_t* dst, int widt
 }
 
 // Copy the rows of the shown image that differ from what the window shows
-// (all the given rows when redraw is set) to the window, each canvas pixel
-// as a square of scale x scale window pixels.
+// (all the given rows, whole, when redraw is set) to the window, each
+// canvas pixel as a square of scale x scale window pixels; only the given
+// columns can differ.
 void present(RowSpan rows, bool redraw) {
     SDL_Surface* surface = SDL_GetWindowSurface(state.window);
     if (surface == nullptr) {
@@ -180,7 +181,9 @@ void present(RowSpan rows, bool redraw) {
     const int h = std::min(surface->h / s, WINDOW_HEIGHT);
     rows.first = std::max(rows.first, 0);
     rows.last = std::min(rows.last, h - 1);
-    if (rows.empty() || w <= 0) {
+    const int x0 = redraw ? 0 : std::max(rows.left, 0);
+    const int x1 = redraw ? w - 1 : std::min(rows.right, w - 1);
+    if (rows.empty() || x0 > x1) {
         return;
     }
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
@@ -190,7 +193,8 @@ void present(RowSpan rows, bool redraw) {
     const std::size_t bytes = surface->format->BytesPerPixel;
     auto* dstBase = static_cast<std::uint8_t*>(surface->pixels);
     const std::size_t pitch = static_cast<std::size_t>(surface->pitch);
-    const std::size_t rowBytes = static_cast<std::size_t>(w) * s * bytes;
+    const int n = x1 - x0 + 1;  // canvas pixels a row sends
+    const std::size_t rowBytes = static_cast<std::size_t>(n) * s * bytes;
     const bool rgb = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
     const bool bgr = format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888;
 
@@ -204,29 +208,29 @@ void present(RowSpan rows, bool redraw) {
     static std::vector<SDL_Rect> runs;
     runs.clear();
     for (int y = rows.first; y <= rows.last; ++y) {
-        const std::uint32_t* from = shownRow(y);
+        const std::uint32_t* from = shownRow(y) + x0;
         if (rgb) {
             // The usual X11 visual: 0xAARRGGBB; swap red and blue.
-            expandRow(s, from, wide.data(), w, [](std::uint32_t p) {
+            expandRow(s, from, wide.data(), n, [](std::uint32_t p) {
                 return 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
             });
         } else if (bgr) {
             // Same layout as the canvas.
-            expandRow(s, from, wide.data(), w, [](std::uint32_t p) { return p | 0xFF000000u; });
+            expandRow(s, from, wide.data(), n, [](std::uint32_t p) { return p | 0xFF000000u; });
         } else {
             // Any other visual: let SDL convert (the canvas is ABGR8888 with
             // alpha 0, which SDL ignores when the target has no alpha).
-            narrow.resize(static_cast<std::size_t>(w) * bytes);
-            SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_XBGR8888, from, WINDOW_WIDTH * 4, format, narrow.data(),
+            narrow.resize(static_cast<std::size_t>(n) * bytes);
+            SDL_ConvertPixels(n, 1, SDL_PIXELFORMAT_XBGR8888, from, WINDOW_WIDTH * 4, format, narrow.data(),
                               static_cast<int>(narrow.size()));
             auto* out = reinterpret_cast<std::uint8_t*>(wide.data());
-            for (int x = 0; x < w; ++x) {
+            for (int x = 0; x < n; ++x) {
                 for (int k = 0; k < s; ++k) {
                     std::memcpy(out + (static_cast<std::size_t>(x) * s + k) * bytes, &narrow[x * bytes], bytes);
                 }
             }
         }
-        std::uint8_t* to = dstBase + static_cast<std::size_t>(y) * s * pitch;
+        std::uint8_t* to = dstBase + static_cast<std::size_t>(y) * s * pitch + static_cast<std::size_t>(x0) * s * bytes;
         if (!redraw && std::memcmp(to, wide.data(), rowBytes) == 0) {
             continue;
         }
@@ -236,7 +240,7 @@ void present(RowSpan rows, bool redraw) {
         if (!runs.empty() && runs.back().y + runs.back().h == y * s) {
             runs.back().h += s;
         } else {
-            runs.push_back(SDL_Rect{0, y * s, w * s, s});
+            runs.push_back(SDL_Rect{x0 * s, y * s, n * s, s});
         }
     }
     if (SDL_MUSTLOCK(surface)) {
@@ -247,12 +251,15 @@ void present(RowSpan rows, bool redraw) {
     }
 }
 
-// Show a frame if the image changed (or the window needs one) and a frame is due.
-void serveFrame(std::uint64_t nowNs) {
+// Show a frame if the image changed (or the window needs one) and a frame
+// is due. True when it talked to X, which takes a while.
+bool serveFrame(std::uint64_t nowNs) {
     const RowSpan change = takeShownChange();
     if (!change.empty()) {
         state.pendingRows.first = std::min(state.pendingRows.first, change.first);
         state.pendingRows.last = std::max(state.pendingRows.last, change.last);
+        state.pendingRows.left = std::min(state.pendingRows.left, change.left);
+        state.pendingRows.right = std::max(state.pendingRows.right, change.right);
         state.framePending = true;
     }
     if (state.surfaceLost) {
@@ -265,7 +272,7 @@ void serveFrame(std::uint64_t nowNs) {
             SDL_UpdateWindowSurface(state.window);
         }
         state.eventsMayWait = true;  // talking to X may have brought events in
-        state.pendingRows = RowSpan{WINDOW_HEIGHT, -1};
+        state.pendingRows = RowSpan{WINDOW_HEIGHT, -1, WINDOW_WIDTH, -1};
         state.framePending = false;
         state.surfaceLost = false;
         state.exposed = false;
@@ -275,12 +282,16 @@ void serveFrame(std::uint64_t nowNs) {
         if (state.nextFrameNs <= nowNs) {
             state.nextFrameNs = nowNs + state.frameNs;
         }
-    } else if (state.exposed) {
+        return true;
+    }
+    if (state.exposed) {
         // Our pixels are still in the surface; only the window lost them.
         SDL_UpdateWindowSurface(state.window);
         state.eventsMayWait = true;
         state.exposed = false;
+        return true;
     }
+    return false;
 }
 
 std::int16_t clamp16(long v) {
@@ -518,7 +529,7 @@ bool openWindow(int width, int height, int /*flags*/) {
     resetCanvas();
     clearMouseQueue();
     takeShownChange();
-    state.pendingRows = RowSpan{WINDOW_HEIGHT, -1};
+    state.pendingRows = RowSpan{WINDOW_HEIGHT, -1, WINDOW_WIDTH, -1};
     present(RowSpan{0, WINDOW_HEIGHT - 1}, true);  // the window starts black
     state.nextFrameNs = monotonicNs() + state.frameNs;
 
@@ -566,13 +577,13 @@ bool eventsToRead(std::uint64_t nowNs, bool look) {
         nowNs - state.lastPumpNs >= X_UPKEEP_NS) {
         return true;
     }
-    return look && xInputBefore(state.x11, 0);
+    return look && xInputBefore(state.x11, 0, nowNs);
 }
 
-void idleUntil(std::uint32_t since, std::uint32_t n) {
+std::uint32_t idleUntil(std::uint32_t since, std::uint32_t n) {
     bool slept = false;  // a sleep in this call watched the X connection
+    std::uint64_t nowNs = monotonicNs();
     for (;;) {
-        std::uint64_t nowNs = monotonicNs();
         if (state.window != nullptr) {
             // Events are read before returning; a pass that sleeps wakes
             // as soon as some arrive.
@@ -581,12 +592,14 @@ void idleUntil(std::uint32_t since, std::uint32_t n) {
                 pumpEvents();
                 nowNs = monotonicNs();
             }
-            serveFrame(nowNs);
+            if (serveFrame(nowNs)) {
+                nowNs = monotonicNs();
+            }
         }
         const std::uint64_t nowMs = nowNs / NS_PER_MS;
         const std::uint32_t passed = static_cast<std::uint32_t>(nowMs) - since;
         if (passed >= n) {
-            return;
+            return static_cast<std::uint32_t>(nowMs);
         }
         // The tick counter reaches since + n at the start of that millisecond.
         std::uint64_t wake = (nowMs + (n - passed)) * NS_PER_MS;
@@ -600,11 +613,12 @@ void idleUntil(std::uint32_t since, std::uint32_t n) {
         }
         if (state.x11 != nullptr) {
             slept = true;
-            if (xInputBefore(state.x11, wake)) {
+            if (xInputBefore(state.x11, wake, nowNs)) {
                 state.eventsMayWait = true;
             }
         } else {
             sleepUntilNs(wake);
         }
+        nowNs = monotonicNs();
     }
 }
