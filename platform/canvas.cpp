@@ -48,32 +48,54 @@ int firstOther(const std::uint32_t* row, int x, int end, std::uint32_t c) {
 }
 
 // In batch mode the window keeps showing the image of the last flush. A
-// row drawn on since then is kept as it was shown, as runs of one colour:
-// the rows of this game are long runs of a few colours, so the shown image
-// costs a few kilobytes instead of a second copy of the canvas.
+// row drawn on since then is kept as it was shown: copied into a small
+// pool, or once that is full (a whole screen drawn before a flush) as runs
+// of one colour, which the rows of this game are made of. So the shown
+// image costs far less than a second copy of the canvas.
 struct Run {
     std::uint32_t colour;
     std::uint32_t length;
 };
-std::vector<std::vector<Run>> keptRows(H);  // empty: the shown row is the canvas row
-std::uint64_t keptVersion = 0;              // bumped whenever a kept row changes
+struct KeptRow {
+    int slot = -1;          // where its copy is in the pool, if there
+    std::vector<Run> runs;  // else its runs
+    bool kept() const { return slot >= 0 || !runs.empty(); }
+};
+constexpr int POOL_ROWS = 96;
+std::vector<KeptRow> keptRows(H);
+std::vector<int> keptList;          // the rows kept, in the order they came
+std::vector<std::uint32_t> pool;    // the copies: POOL_ROWS rows at most
+std::uint64_t keptVersion = 0;      // bumped whenever the kept rows change
 
 // Called before the first change to canvas row y since the last flush.
 void keepShownRow(int y) {
-    std::vector<Run>& kept = keptRows[y];
-    if (!batch || !kept.empty()) return;
+    KeptRow& kept = keptRows[y];
+    if (!batch || kept.kept()) return;
     const std::uint32_t* row = &canvas[static_cast<size_t>(y) * W];
-    for (int x = 0; x < W;) {
-        const int end = firstOther(row, x + 1, W, row[x]);
-        kept.push_back(Run{row[x], static_cast<std::uint32_t>(end - x)});
-        x = end;
+    const int slot = static_cast<int>(pool.size() / W);
+    if (slot < POOL_ROWS) {
+        if (pool.capacity() == 0) pool.reserve(static_cast<size_t>(POOL_ROWS) * W);
+        pool.insert(pool.end(), row, row + W);
+        kept.slot = slot;
+    } else {
+        for (int x = 0; x < W;) {
+            const int end = firstOther(row, x + 1, W, row[x]);
+            kept.runs.push_back(Run{row[x], static_cast<std::uint32_t>(end - x)});
+            x = end;
+        }
     }
+    keptList.push_back(y);
     ++keptVersion;
 }
 
-// The canvas is shown as it is now in the given rows.
-void forgetKeptRows(const RowSpan& rows) {
-    for (int y = std::max(rows.first, 0); y <= std::min(rows.last, H - 1); ++y) keptRows[y].clear();
+// The canvas is what is shown now: no row needs keeping.
+void forgetKeptRows() {
+    for (int y : keptList) {
+        keptRows[y].slot = -1;
+        keptRows[y].runs.clear();
+    }
+    keptList.clear();
+    pool.clear();
     ++keptVersion;
 }
 
@@ -203,11 +225,23 @@ const std::vector<Span>& outlineOf(const RoundShape& s) {
 // Screens redraw the same outlines and captions on every pass. Right after
 // a drawing, its pixels are all there; while no pixel of the canvas changes,
 // they stay there, and doing the same drawing again would change nothing.
-// A drawing is the kind of operation and everything that decides its
-// pixels, in window coordinates.
-using Drawing = std::array<std::int64_t, 8>;
-constexpr std::int64_t OUTLINE = 1;
-constexpr std::int64_t TEXT = 2;
+// A drawing is everything that decides its pixels: an outline's colour and
+// corners as asked, or a text's rendering and the part of it shown where,
+// in window coordinates.
+struct Drawing {
+    std::uint64_t what;  // an outline's colour with OUTLINE set, or a text's serial
+    std::int32_t where[6];
+
+    bool operator==(const Drawing& o) const {
+        if (what != o.what) return false;
+        for (int i = 0; i < 6; ++i) {
+            if (where[i] != o.where[i]) return false;
+        }
+        return true;
+    }
+};
+// Text serials count renderings: they never reach this bit.
+constexpr std::uint64_t OUTLINE = std::uint64_t{1} << 63;
 
 // The drawings done since the canvas last changed: all their pixels are
 // there. A screen loop repeats its drawings in the same order on every
@@ -246,7 +280,7 @@ void drawn(const Drawing& d) {
 void resetCanvas() {
     ++canvasVersion;
     std::fill(canvas.begin(), canvas.end(), 0u);
-    forgetKeptRows(ALL_ROWS);
+    forgetKeptRows();
     batch = false;
     backChange = NO_ROWS;
     shownChange = ALL_ROWS;
@@ -258,15 +292,16 @@ void resetCanvas() {
 const std::uint32_t* canvasImage() { return canvas.data(); }
 
 const std::uint32_t* shownRow(int y) {
-    const std::vector<Run>& kept = keptRows[y];
-    if (kept.empty()) return &canvas[static_cast<size_t>(y) * W];
+    const KeptRow& kept = keptRows[y];
+    if (kept.slot >= 0) return &pool[static_cast<size_t>(kept.slot) * W];
+    if (kept.runs.empty()) return &canvas[static_cast<size_t>(y) * W];
     // Headless tests ask for one pixel at a time: keep the row made last.
     static std::vector<std::uint32_t> made(W);
     static int madeRow = -1;
     static std::uint64_t madeVersion = 0;
     if (madeRow != y || madeVersion != keptVersion) {
         auto out = made.begin();
-        for (const Run& run : kept) out = std::fill_n(out, run.length, run.colour);
+        for (const Run& run : kept.runs) out = std::fill_n(out, run.length, run.colour);
         madeRow = y;
         madeVersion = keptVersion;
     }
@@ -312,9 +347,13 @@ void clearRect(int l, int t, int r, int b) {
 
 
 void roundRect(int l, int t, int r, int b, int ew, int eh) {
-    const RoundShape s(l + originX, t + originY, r + originX, b + originY, ew, eh);
-    const Drawing d{OUTLINE, lineColor, s.l, s.t, s.r, s.b, s.rx, s.ry};
+    l += originX;
+    t += originY;
+    r += originX;
+    b += originY;
+    const Drawing d{OUTLINE | lineColor, {l, t, r, b, ew, eh}};
     if (alreadyThere(d)) return;
+    const RoundShape s(l, t, r, b, ew, eh);
     for (const Span& span : outlineOf(s)) fillSpan(s.t + span.dy, s.l + span.dx0, s.l + span.dx1, lineColor);
     drawn(d);
 }
@@ -347,7 +386,7 @@ void drawTextInRect(const std::wstring& text, const Rect& rect, int format) {
     const int j0 = std::max({t - y, -y, 0});
     const int j1 = std::min({b - y, H - y, mask.height});
     if (i0 >= i1 || j0 >= j1) return;
-    const Drawing d{TEXT, static_cast<std::int64_t>(mask.serial), x, y, i0, i1, j0, j1};
+    const Drawing d{mask.serial, {x, y, i0, i1, j0, j1}};
     if (alreadyThere(d)) return;
     for (int j = j0; j < j1; ++j) {
         const std::uint8_t* bits = &mask.bits[static_cast<size_t>(j) * mask.width];
@@ -366,7 +405,7 @@ void clearDevice() { fillWindowRect(0, 0, W - 1, H - 1, 0); }
 
 // The canvas is shown as it is now: drawings not yet flushed included.
 void beginBatch() {
-    forgetKeptRows(backChange);
+    forgetKeptRows();
     widen(shownChange, backChange);
     batch = true;
     backChange = NO_ROWS;
@@ -375,14 +414,14 @@ void beginBatch() {
 // The rows drawn on since the last flush are shown anew.
 void flushBatch() {
     if (batch && !backChange.empty()) {
-        forgetKeptRows(backChange);
+        forgetKeptRows();
         widen(shownChange, backChange);
     }
     backChange = NO_ROWS;
 }
 
 void endBatch() {
-    forgetKeptRows(backChange);
+    forgetKeptRows();
     batch = false;
     widen(shownChange, backChange);
     backChange = NO_ROWS;

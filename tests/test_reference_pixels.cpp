@@ -398,6 +398,11 @@ TEST_F(ReferencePixels, RepeatedDrawingsAfterOtherDrawingsMatchTheReference) {
              solidRect(0, 118, 799, 119);
          }},
         {"flushed again", [] { flushBatch(); }},
+        {"the whole window drawn over, not flushed", [] {
+             for (int y = -10; y < 620; y += 2) solidRect(-10, y, 804, y);
+             roundRect(100, 100, 250, 135, 10, 10);
+         }},
+        {"flushed a third time", [] { flushBatch(); }},
         {"a text alone, not flushed", [&] { drawTextInRect(L"34", slot, TEXT_CENTER); }},
         {"a row changed and put back before a flush", [] {
              solidRect(0, 200, 799, 200);
