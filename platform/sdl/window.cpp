@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <poll.h>
+#include <sys/epoll.h>
 #include <unistd.h>
 
 #include "../backend.h"
@@ -57,16 +58,54 @@ std::uint64_t monotonicNs() {
 // Taken during static initialisation, i.e. as the process starts.
 const std::uint64_t processStartNs = monotonicNs();
 
-// True when the X connection has input now or before the deadline (a
-// moment that has passed: just look); sleeps until one or the other. now:
-// the monotonic clock, just read.
-bool xInputBefore(Display* display, std::uint64_t deadline, std::uint64_t now) {
-    const std::uint64_t wait = deadline > now ? deadline - now : 0;
-    const timespec ts{static_cast<time_t>(wait / NS_PER_S), static_cast<long>(wait % NS_PER_S)};
-    pollfd fd{ConnectionNumber(display), POLLIN, 0};
-    const int ready = ppoll(&fd, 1, &ts, nullptr);
-    return ready != 0;  // input, or an interruption: read the events to be sure
-}
+// Watches the X connection while the game sleeps: through an epoll set
+// made once (the kernel then has less to do on each of the thousand sleeps
+// a second than for a poll), or through ppoll when epoll_pwait2 is missing.
+class XWatch {
+public:
+    void start(int connection) {
+        stop();
+        fd_ = connection;
+        epoll_ = epoll_create1(EPOLL_CLOEXEC);
+        epoll_event event{};
+        event.events = EPOLLIN;
+        if (epoll_ >= 0 && epoll_ctl(epoll_, EPOLL_CTL_ADD, fd_, &event) != 0) closeEpoll();
+    }
+
+    void stop() {
+        closeEpoll();
+        fd_ = -1;
+    }
+
+    // True when the connection has input now or before the deadline (a
+    // moment that has passed: just look); sleeps until one or the other.
+    // now: the monotonic clock, just read.
+    bool inputBefore(std::uint64_t deadline, std::uint64_t now) {
+        const std::uint64_t wait = deadline > now ? deadline - now : 0;
+        const timespec ts{static_cast<time_t>(wait / NS_PER_S), static_cast<long>(wait % NS_PER_S)};
+        if (epoll_ >= 0) {
+            epoll_event event{};
+            const int ready = epoll_pwait2(epoll_, &event, 1, &ts, nullptr);
+            if (ready >= 0 || errno != ENOSYS) {
+                return ready != 0;  // input, or an interruption: read the events to be sure
+            }
+            closeEpoll();  // a kernel older than 5.11
+        }
+        pollfd watched{fd_, POLLIN, 0};
+        return ppoll(&watched, 1, &ts, nullptr) != 0;
+    }
+
+private:
+    void closeEpoll() {
+        if (epoll_ >= 0) close(epoll_);
+        epoll_ = -1;
+    }
+
+    int fd_ = -1;
+    int epoll_ = -1;
+};
+
+XWatch xWatch;
 
 void sleepUntilNs(std::uint64_t deadline) {
     timespec ts{};
@@ -444,6 +483,7 @@ int chooseScale() {
 }
 
 void stopVideo() {
+    xWatch.stop();
     state.x11 = nullptr;
     if (state.window != nullptr) {
         SDL_DestroyWindow(state.window);
@@ -517,6 +557,9 @@ bool openWindow(int width, int height, int /*flags*/) {
     SDL_VERSION(&info.version);
     state.x11 = SDL_GetWindowWMInfo(state.window, &info) && info.subsystem == SDL_SYSWM_X11 ? info.info.x11.display
                                                                                             : nullptr;
+    if (state.x11 != nullptr) {
+        xWatch.start(ConnectionNumber(state.x11));
+    }
     state.eventsMayWait = true;
 
     state.frameNs = NS_PER_S / static_cast<std::uint64_t>(refreshRate(state.window));
@@ -577,7 +620,7 @@ bool eventsToRead(std::uint64_t nowNs, bool look) {
         nowNs - state.lastPumpNs >= X_UPKEEP_NS) {
         return true;
     }
-    return look && xInputBefore(state.x11, 0, nowNs);
+    return look && xWatch.inputBefore(0, nowNs);
 }
 
 std::uint32_t idleUntil(std::uint32_t since, std::uint32_t n) {
@@ -613,7 +656,7 @@ std::uint32_t idleUntil(std::uint32_t since, std::uint32_t n) {
         }
         if (state.x11 != nullptr) {
             slept = true;
-            if (xInputBefore(state.x11, wake, nowNs)) {
+            if (xWatch.inputBefore(wake, nowNs)) {
                 state.eventsMayWait = true;
             }
         } else {
