@@ -111,9 +111,9 @@ void BM_GameLoopPass(benchmark::State& state) {
 }
 BENCHMARK(BM_GameLoopPass);
 
-// One frame's presentation in batch mode: a change of range(0) rows is
-// flushed, the backend takes the changed rows and converts them to the
-// usual X11 pixel layout (0xAARRGGBB).
+// One frame's presentation in batch mode: a change of range(0) rows and
+// range(1) columns is flushed, the backend takes the changed rows and
+// columns and converts them to the usual X11 pixel layout (0xAARRGGBB).
 void BM_PresentFrame(benchmark::State& state) {
     Session session;
     if (!session.ok()) {
@@ -121,6 +121,7 @@ void BM_PresentFrame(benchmark::State& state) {
         return;
     }
     const int rows = static_cast<int>(state.range(0));
+    const int columns = static_cast<int>(state.range(1));
     std::vector<std::uint32_t> surface(static_cast<size_t>(WINDOW_WIDTH) * WINDOW_HEIGHT);
     beginBatch();
     takeShownChange();
@@ -128,13 +129,13 @@ void BM_PresentFrame(benchmark::State& state) {
     for (auto _ : state) {
         colour ^= 0xFFFFFF;
         setFillColor(colour);
-        solidRect(296, 0, 300, rows - 1);  // a board cell when rows is 5
+        solidRect(10, 0, 10 + columns - 1, rows - 1);  // a board cell when both are 5
         flushBatch();
         const RowSpan change = takeShownChange();
         for (int y = change.first; y <= change.last; ++y) {
             const std::uint32_t* s = shownRow(y);
             std::uint32_t* d = surface.data() + static_cast<size_t>(y) * WINDOW_WIDTH;
-            for (int x = 0; x < WINDOW_WIDTH; ++x) {
+            for (int x = change.left; x <= change.right; ++x) {
                 const std::uint32_t p = s[x];
                 d[x] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
             }
@@ -144,6 +145,6 @@ void BM_PresentFrame(benchmark::State& state) {
     }
     endBatch();
 }
-BENCHMARK(BM_PresentFrame)->Arg(5)->Arg(WINDOW_HEIGHT - 20);
+BENCHMARK(BM_PresentFrame)->Args({5, 5})->Args({WINDOW_HEIGHT - 20, WINDOW_WIDTH - 20});
 
 }  // namespace

@@ -118,7 +118,11 @@ void fillSpan(int y, int x0, int x1, Color c) {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, W - 1);
     std::uint32_t* row = &canvas[static_cast<size_t>(y) * W];
-    x0 = firstOther(row, x0, x1 + 1, c);
+    if (x1 - x0 < 16) {
+        while (x0 <= x1 && row[x0] == c) ++x0;  // a board cell, an outline's side
+    } else {
+        x0 = firstOther(row, x0, x1 + 1, c);
+    }
     if (x0 > x1) return;
     keepShownRow(y);
     std::fill(row + x0, row + x1 + 1, c);
