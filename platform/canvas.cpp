@@ -99,12 +99,11 @@ void forgetKeptRows() {
     ++keptVersion;
 }
 
-// Bumped whenever a pixel of the canvas changes.
-std::uint64_t canvasVersion = 0;
+void notePartChange(int x0, int x1);
 
 // Pixels x0 to x1 of row y changed.
 void noteChange(int y, int x0, int x1) {
-    ++canvasVersion;
+    notePartChange(x0, x1);
     const RowSpan changed{y, y, x0, x1};
     widen(backChange, changed);
     if (!batch) widen(shownChange, changed);
@@ -247,22 +246,48 @@ struct Drawing {
 // Text serials count renderings: they never reach this bit.
 constexpr std::uint64_t OUTLINE = std::uint64_t{1} << 63;
 
-// The drawings done since the canvas last changed: all their pixels are
-// there. A screen loop repeats its drawings in the same order on every
-// pass, so the one asked about is nearly always the one after the last
-// found, and a pass that changes nothing reads this short list once, from
-// start to end.
-constexpr size_t DONE_LIMIT = 256;
-std::vector<Drawing> done;
-std::uint64_t doneVersion = 0;  // the canvas version the list holds for
-size_t nextDone = 0;            // where the next search starts
+// The drawings done since their part of the canvas last changed: all their
+// pixels are there. A screen loop repeats its drawings in the same order on
+// every pass, so the one asked about is nearly always the one after the
+// last found, and a pass that changes nothing reads each short list once,
+// from start to end. The board and the side panel are kept apart, so that
+// what moves on the board (the title, the snake) leaves the panel's
+// buttons as they were; a drawing that reaches both goes by any change.
+constexpr int PANEL_LEFT = 620;  // window x where the side panel's part starts
+enum Part { BOARD, PANEL, BOTH, PARTS };
 
-bool alreadyThere(const Drawing& d) {
-    if (doneVersion != canvasVersion) return false;
-    const size_t n = done.size();
-    for (size_t k = 0, i = nextDone; k < n; ++k, i = i + 1 == n ? 0 : i + 1) {
-        if (done[i] == d) {
-            nextDone = i + 1 == n ? 0 : i + 1;
+struct Done {
+    std::vector<Drawing> drawings;
+    std::uint64_t version = 0;  // the version of the part they hold for
+    size_t next = 0;            // where the next search starts
+};
+constexpr size_t DONE_LIMIT = 256;
+std::array<Done, PARTS> done;
+
+// Bumped whenever a pixel of that part of the canvas changes; BOTH counts
+// every change.
+std::array<std::uint64_t, PARTS> partVersion{};
+
+void notePartChange(int x0, int x1) {
+    if (x0 < PANEL_LEFT) ++partVersion[BOARD];
+    if (x1 >= PANEL_LEFT) ++partVersion[PANEL];
+    ++partVersion[BOTH];
+}
+
+// The part of the canvas the columns left to right lie in.
+Part partOf(int left, int right) {
+    if (right < PANEL_LEFT) return BOARD;
+    if (left >= PANEL_LEFT) return PANEL;
+    return BOTH;
+}
+
+bool alreadyThere(const Drawing& d, Part part) {
+    Done& list = done[part];
+    if (list.version != partVersion[part]) return false;
+    const size_t n = list.drawings.size();
+    for (size_t k = 0, i = list.next; k < n; ++k, i = i + 1 == n ? 0 : i + 1) {
+        if (list.drawings[i] == d) {
+            list.next = i + 1 == n ? 0 : i + 1;
             return true;
         }
     }
@@ -270,19 +295,20 @@ bool alreadyThere(const Drawing& d) {
 }
 
 // Called right after a drawing: its pixels are there now.
-void drawn(const Drawing& d) {
-    if (doneVersion != canvasVersion) {
-        done.clear();
-        doneVersion = canvasVersion;
+void drawn(const Drawing& d, Part part) {
+    Done& list = done[part];
+    if (list.version != partVersion[part]) {
+        list.drawings.clear();
+        list.version = partVersion[part];
     }
-    if (done.size() < DONE_LIMIT) done.push_back(d);
-    nextDone = 0;
+    if (list.drawings.size() < DONE_LIMIT) list.drawings.push_back(d);
+    list.next = 0;
 }
 
 }  // namespace
 
 void resetCanvas() {
-    ++canvasVersion;
+    notePartChange(0, W - 1);
     std::fill(canvas.begin(), canvas.end(), 0u);
     forgetKeptRows();
     batch = false;
@@ -356,10 +382,11 @@ void roundRect(int l, int t, int r, int b, int ew, int eh) {
     r += originX;
     b += originY;
     const Drawing d{OUTLINE | lineColor, {l, t, r, b, ew, eh}};
-    if (alreadyThere(d)) return;
+    const Part part = partOf(std::min(l, r), std::max(l, r));
+    if (alreadyThere(d, part)) return;
     const RoundShape s(l, t, r, b, ew, eh);
     for (const Span& span : outlineOf(s)) fillSpan(s.t + span.dy, s.l + span.dx0, s.l + span.dx1, lineColor);
-    drawn(d);
+    drawn(d, part);
 }
 
 void clearRoundRect(int l, int t, int r, int b, int ew, int eh) {
@@ -391,7 +418,8 @@ void drawTextInRect(const std::wstring& text, const Rect& rect, int format) {
     const int j1 = std::min({b - y, H - y, mask.height});
     if (i0 >= i1 || j0 >= j1) return;
     const Drawing d{mask.serial, {x, y, i0, i1, j0, j1}};
-    if (alreadyThere(d)) return;
+    const Part part = partOf(x + i0, x + i1 - 1);
+    if (alreadyThere(d, part)) return;
     for (int j = j0; j < j1; ++j) {
         const std::uint8_t* bits = &mask.bits[static_cast<size_t>(j) * mask.width];
         std::uint32_t* row = &canvas[static_cast<size_t>(y + j) * W];
@@ -402,7 +430,7 @@ void drawTextInRect(const std::wstring& text, const Rect& rect, int format) {
         noteChange(y + j, x + i, x + i1 - 1);
         for (; i < i1; ++i) row[x + i] = bits[i] ? 0xFFFFFFu : 0u;
     }
-    drawn(d);
+    drawn(d, part);
 }
 
 void clearDevice() { fillWindowRect(0, 0, W - 1, H - 1, 0); }

@@ -376,6 +376,27 @@ TEST_F(ReferencePixels, RepeatedDrawingsAfterOtherDrawingsMatchTheReference) {
              drawTextInRect(L"EDGE OF THE WINDOW", Rect{700, 590, 900, 640}, TEXT_LEFT);
              drawTextInRect(L"EDGE OF THE WINDOW", Rect{700, 590, 900, 640}, TEXT_LEFT);
          }},
+        {"an outline across the board and the panel", [] { roundRect(550, 100, 700, 135, 10, 10); }},
+        {"a rectangle over its right end, then the outline", [] {
+             solidRect(680, 95, 700, 105);
+             roundRect(550, 100, 700, 135, 10, 10);
+         }},
+        {"a rectangle over its left end, then the outline", [] {
+             solidRect(545, 130, 560, 140);
+             roundRect(550, 100, 700, 135, 10, 10);
+         }},
+        {"a text across the board and the panel, covered, then again", [] {
+             const Rect across{540, 150, 700, 180};
+             drawTextInRect(L"ACROSS THE LINE", across, TEXT_CENTER);
+             solidRect(650, 150, 700, 180);
+             drawTextInRect(L"ACROSS THE LINE", across, TEXT_CENTER);
+         }},
+        {"an outline on the panel, the board drawn on, the outline again", [] {
+             roundRect(700, 200, 780, 230, 10, 10);
+             solidRect(100, 200, 300, 230);
+             solidRect(720, 195, 730, 205);
+             roundRect(700, 200, 780, 230, 10, 10);
+         }},
         {"an outline moved by the origin", [] {
              setOrigin(11, 10);
              roundRect(100, 100, 250, 135, 10, 10);
