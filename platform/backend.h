@@ -1,6 +1,7 @@
 // What the two window backends share with the software canvas.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "mouse.h"
@@ -25,7 +26,16 @@ struct RowSpan {
     int left = 0;
     int right = WINDOW_WIDTH - 1;
     bool empty() const { return first > last; }
+    // Grows to take in other's rows and columns as well.
+    void widen(const RowSpan& other) {
+        first = std::min(first, other.first);
+        last = std::max(last, other.last);
+        left = std::min(left, other.left);
+        right = std::max(right, other.right);
+    }
 };
+// Nothing changed: widening it gives the other span.
+constexpr RowSpan NO_CHANGE{WINDOW_HEIGHT, -1, WINDOW_WIDTH, -1};
 // The rows of the shown image that changed since the last call; a backend
 // presents a frame only when this is not empty, and only these rows.
 RowSpan takeShownChange();

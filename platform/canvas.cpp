@@ -18,22 +18,14 @@ constexpr int H = WINDOW_HEIGHT;
 
 std::vector<std::uint32_t> canvas(static_cast<size_t>(W) * H, 0);
 bool batch = false;
-constexpr RowSpan NO_ROWS{H, -1, W, -1};
 constexpr RowSpan ALL_ROWS{0, H - 1, 0, W - 1};
-RowSpan backChange = NO_ROWS;   // canvas rows changed since the last flush
+RowSpan backChange = NO_CHANGE; // canvas rows changed since the last flush
 RowSpan shownChange = ALL_ROWS; // shown rows changed since a backend last looked
 int originX = 0;
 int originY = 0;
 Color lineColor = 0xFFFFFF;
 Color fillColor = 0xFFFFFF;
 std::deque<MouseMessage> mouseQueue;
-
-void widen(RowSpan& span, const RowSpan& rows) {
-    span.first = std::min(span.first, rows.first);
-    span.last = std::max(span.last, rows.last);
-    span.left = std::min(span.left, rows.left);
-    span.right = std::max(span.right, rows.right);
-}
 
 // The first pixel of the row from x on, before end, that is not c; end if
 // none. Rows are mostly long runs of one colour: look eight at a time.
@@ -99,14 +91,35 @@ void forgetKeptRows() {
     ++keptVersion;
 }
 
-void notePartChange(int x0, int x1);
+// Everything drawn so far is shown now, and the kept rows are not needed.
+void showCanvas() {
+    forgetKeptRows();
+    shownChange.widen(backChange);
+    backChange = NO_CHANGE;
+}
+
+// The canvas in two parts, the board and the side panel, so that drawings
+// on one can be told to be still there after changes on the other; BOTH
+// stands for the whole canvas.
+constexpr int PANEL_LEFT = 620;  // window x where the side panel's part starts
+enum Part { BOARD, PANEL, BOTH, PARTS };
+
+// Bumped whenever a pixel of that part of the canvas changes; BOTH counts
+// every change.
+std::array<std::uint64_t, PARTS> partVersion{};
+
+void notePartChange(int x0, int x1) {
+    if (x0 < PANEL_LEFT) ++partVersion[BOARD];
+    if (x1 >= PANEL_LEFT) ++partVersion[PANEL];
+    ++partVersion[BOTH];
+}
 
 // Pixels x0 to x1 of row y changed.
 void noteChange(int y, int x0, int x1) {
     notePartChange(x0, x1);
     const RowSpan changed{y, y, x0, x1};
-    widen(backChange, changed);
-    if (!batch) widen(shownChange, changed);
+    backChange.widen(changed);
+    if (!batch) shownChange.widen(changed);
 }
 
 // One row of pixels from x0 to x1 in one colour, window coordinates,
@@ -117,11 +130,7 @@ void fillSpan(int y, int x0, int x1, Color c) {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, W - 1);
     std::uint32_t* row = &canvas[static_cast<size_t>(y) * W];
-    if (x1 - x0 < 16) {
-        while (x0 <= x1 && row[x0] == c) ++x0;  // a board cell, an outline's side
-    } else {
-        x0 = firstOther(row, x0, x1 + 1, c);
-    }
+    x0 = firstOther(row, x0, x1 + 1, c);
     if (x0 > x1) return;
     keepShownRow(y);
     std::fill(row + x0, row + x1 + 1, c);
@@ -253,9 +262,6 @@ constexpr std::uint64_t OUTLINE = std::uint64_t{1} << 63;
 // from start to end. The board and the side panel are kept apart, so that
 // what moves on the board (the title, the snake) leaves the panel's
 // buttons as they were; a drawing that reaches both goes by any change.
-constexpr int PANEL_LEFT = 620;  // window x where the side panel's part starts
-enum Part { BOARD, PANEL, BOTH, PARTS };
-
 struct Done {
     std::vector<Drawing> drawings;
     std::uint64_t version = 0;  // the version of the part they hold for
@@ -263,16 +269,6 @@ struct Done {
 };
 constexpr size_t DONE_LIMIT = 256;
 std::array<Done, PARTS> done;
-
-// Bumped whenever a pixel of that part of the canvas changes; BOTH counts
-// every change.
-std::array<std::uint64_t, PARTS> partVersion{};
-
-void notePartChange(int x0, int x1) {
-    if (x0 < PANEL_LEFT) ++partVersion[BOARD];
-    if (x1 >= PANEL_LEFT) ++partVersion[PANEL];
-    ++partVersion[BOTH];
-}
 
 // The part of the canvas the columns left to right lie in.
 Part partOf(int left, int right) {
@@ -312,7 +308,7 @@ void resetCanvas() {
     std::fill(canvas.begin(), canvas.end(), 0u);
     forgetKeptRows();
     batch = false;
-    backChange = NO_ROWS;
+    backChange = NO_CHANGE;
     shownChange = ALL_ROWS;
     originX = originY = 0;
     lineColor = 0xFFFFFF;
@@ -340,7 +336,7 @@ const std::uint32_t* shownRow(int y) {
 
 RowSpan takeShownChange() {
     const RowSpan change = shownChange;
-    shownChange = NO_ROWS;
+    shownChange = NO_CHANGE;
     return change;
 }
 
@@ -437,24 +433,17 @@ void clearDevice() { fillWindowRect(0, 0, W - 1, H - 1, 0); }
 
 // The canvas is shown as it is now: drawings not yet flushed included.
 void beginBatch() {
-    forgetKeptRows();
-    widen(shownChange, backChange);
+    showCanvas();
     batch = true;
-    backChange = NO_ROWS;
 }
 
 // The rows drawn on since the last flush are shown anew.
 void flushBatch() {
-    if (batch && !backChange.empty()) {
-        forgetKeptRows();
-        widen(shownChange, backChange);
-    }
-    backChange = NO_ROWS;
+    if (batch && !backChange.empty()) showCanvas();
+    backChange = NO_CHANGE;
 }
 
 void endBatch() {
-    forgetKeptRows();
+    showCanvas();
     batch = false;
-    widen(shownChange, backChange);
-    backChange = NO_ROWS;
 }

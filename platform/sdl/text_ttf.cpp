@@ -29,15 +29,6 @@ std::unordered_map<std::wstring, TextMask> cache;
 // The entry found last: screen loops ask for one caption on every pass.
 const std::pair<const std::wstring, TextMask>* lastFound = nullptr;
 
-// A plain loop: captions are short, and this runs on every pass.
-bool sameText(const std::wstring& a, const std::wstring& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i]) return false;
-    }
-    return true;
-}
-
 void forgetTexts() {
     lastFound = nullptr;
     cache.clear();
@@ -137,7 +128,7 @@ void closeFont() {
 const TextMask& renderText(const std::wstring& text) {
     static const TextMask empty;
     if (!font) return empty;
-    if (lastFound != nullptr && sameText(lastFound->first, text)) return lastFound->second;
+    if (lastFound != nullptr && lastFound->first == text) return lastFound->second;
     auto it = cache.find(text);
     if (it == cache.end()) {
         if (cache.size() >= CACHE_LIMIT) forgetTexts();

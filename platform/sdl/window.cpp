@@ -121,7 +121,7 @@ struct WindowState {
     std::uint64_t frameNs = NS_PER_S / DEFAULT_REFRESH_HZ;
     std::uint64_t nextFrameNs = 0;  // no frame before this moment
     bool framePending = false;      // the shown image changed since the last frame
-    RowSpan pendingRows{WINDOW_HEIGHT, -1, WINDOW_WIDTH, -1};  // the rows that changed meanwhile
+    RowSpan pendingRows = NO_CHANGE;  // the rows that changed meanwhile
     bool exposed = false;           // the window system lost our pixels: show them again
     bool surfaceLost = false;       // the window surface was recreated: convert again
     std::uint32_t buttons = 0;      // mouse buttons down, as SDL_BUTTON masks
@@ -295,10 +295,7 @@ void present(RowSpan rows, bool redraw) {
 bool serveFrame(std::uint64_t nowNs) {
     const RowSpan change = takeShownChange();
     if (!change.empty()) {
-        state.pendingRows.first = std::min(state.pendingRows.first, change.first);
-        state.pendingRows.last = std::max(state.pendingRows.last, change.last);
-        state.pendingRows.left = std::min(state.pendingRows.left, change.left);
-        state.pendingRows.right = std::max(state.pendingRows.right, change.right);
+        state.pendingRows.widen(change);
         state.framePending = true;
     }
     if (state.surfaceLost) {
@@ -311,7 +308,7 @@ bool serveFrame(std::uint64_t nowNs) {
             SDL_UpdateWindowSurface(state.window);
         }
         state.eventsMayWait = true;  // talking to X may have brought events in
-        state.pendingRows = RowSpan{WINDOW_HEIGHT, -1, WINDOW_WIDTH, -1};
+        state.pendingRows = NO_CHANGE;
         state.framePending = false;
         state.surfaceLost = false;
         state.exposed = false;
@@ -572,7 +569,7 @@ bool openWindow(int width, int height, int /*flags*/) {
     resetCanvas();
     clearMouseQueue();
     takeShownChange();
-    state.pendingRows = RowSpan{WINDOW_HEIGHT, -1, WINDOW_WIDTH, -1};
+    state.pendingRows = NO_CHANGE;
     present(RowSpan{0, WINDOW_HEIGHT - 1}, true);  // the window starts black
     state.nextFrameNs = monotonicNs() + state.frameNs;
 
