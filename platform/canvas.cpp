@@ -3,6 +3,7 @@
 #include <array>
 #include <deque>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -40,54 +41,83 @@ int firstOther(const std::uint32_t* row, int x, int end, std::uint32_t c) {
 }
 
 // In batch mode the window keeps showing the image of the last flush. A
-// row drawn on since then is kept as it was shown: copied into a small
-// pool, or once that is full (a whole screen drawn before a flush) as runs
-// of one colour, which the rows of this game are made of. So the shown
-// image costs far less than a second copy of the canvas.
+// row drawn on since then is kept as it was shown: in a small pool, or
+// once that is full (a whole screen drawn before a flush) as runs of one
+// colour, which the rows of this game are made of. So the shown image
+// costs far less than a second copy of the canvas. A row in the pool holds
+// only the columns drawn on, and everything between them: the rest of the
+// row is still on the canvas, and is copied in when the row is read.
 struct Run {
     std::uint32_t colour;
     std::uint32_t length;
 };
 struct KeptRow {
     int slot = -1;          // where its copy is in the pool, if there
+    int left = W;           // the columns the copy holds, if there
+    int right = -1;
     std::vector<Run> runs;  // else its runs
     bool kept() const { return slot >= 0 || !runs.empty(); }
 };
 constexpr int POOL_ROWS = 96;
 std::vector<KeptRow> keptRows(H);
-std::vector<int> keptList;          // the rows kept, in the order they came
-std::vector<std::uint32_t> pool;    // the copies: POOL_ROWS rows at most
-std::uint64_t keptVersion = 0;      // bumped whenever the kept rows change
+std::vector<int> keptList;                // the rows kept, in the order they came
+std::unique_ptr<std::uint32_t[]> pool;    // room for POOL_ROWS rows, made when first needed
+int poolUsed = 0;                         // the rows of the pool in use
+std::uint64_t keptVersion = 0;            // bumped whenever the kept rows change
 
-// Called before the first change to canvas row y since the last flush.
-void keepShownRow(int y) {
-    KeptRow& kept = keptRows[y];
-    if (!batch || kept.kept()) return;
+// Copies columns x0 to x1 of canvas row y into its kept copy.
+void copyColumns(const KeptRow& kept, int y, int x0, int x1) {
     const std::uint32_t* row = &canvas[static_cast<size_t>(y) * W];
-    const int slot = static_cast<int>(pool.size() / W);
-    if (slot < POOL_ROWS) {
-        if (pool.capacity() == 0) pool.reserve(static_cast<size_t>(POOL_ROWS) * W);
-        pool.insert(pool.end(), row, row + W);
-        kept.slot = slot;
-    } else {
-        for (int x = 0; x < W;) {
-            const int end = firstOther(row, x + 1, W, row[x]);
-            kept.runs.push_back(Run{row[x], static_cast<std::uint32_t>(end - x)});
-            x = end;
+    std::copy(row + x0, row + x1 + 1, &pool[static_cast<size_t>(kept.slot) * W + x0]);
+}
+
+// Called before columns x0 to x1 of canvas row y change, in any mode.
+void keepShownRow(int y, int x0, int x1) {
+    if (!batch) return;
+    KeptRow& kept = keptRows[y];
+    if (!kept.runs.empty()) return;  // the whole row is kept
+    if (kept.slot < 0) {
+        if (poolUsed < POOL_ROWS) {
+            // Uninitialised: only the pages drawn on count in memory.
+            if (!pool) pool.reset(new std::uint32_t[static_cast<size_t>(POOL_ROWS) * W]);
+            kept.slot = poolUsed++;
+            kept.left = x0;
+            kept.right = x1;
+            copyColumns(kept, y, x0, x1);
+        } else {
+            const std::uint32_t* row = &canvas[static_cast<size_t>(y) * W];
+            for (int x = 0; x < W;) {
+                const int end = firstOther(row, x + 1, W, row[x]);
+                kept.runs.push_back(Run{row[x], static_cast<std::uint32_t>(end - x)});
+                x = end;
+            }
         }
+        keptList.push_back(y);
+        ++keptVersion;
+        return;
     }
-    keptList.push_back(y);
-    ++keptVersion;
+    // Columns between the kept ones and these have not changed either.
+    if (x0 < kept.left) {
+        copyColumns(kept, y, x0, kept.left - 1);
+        kept.left = x0;
+    }
+    if (x1 > kept.right) {
+        copyColumns(kept, y, kept.right + 1, x1);
+        kept.right = x1;
+    }
 }
 
 // The canvas is what is shown now: no row needs keeping.
 void forgetKeptRows() {
     for (int y : keptList) {
-        keptRows[y].slot = -1;
-        keptRows[y].runs.clear();
+        KeptRow& kept = keptRows[y];
+        kept.slot = -1;
+        kept.left = W;
+        kept.right = -1;
+        kept.runs.clear();
     }
     keptList.clear();
-    pool.clear();
+    poolUsed = 0;
     ++keptVersion;
 }
 
@@ -132,7 +162,7 @@ void fillSpan(int y, int x0, int x1, Color c) {
     std::uint32_t* row = &canvas[static_cast<size_t>(y) * W];
     x0 = firstOther(row, x0, x1 + 1, c);
     if (x0 > x1) return;
-    keepShownRow(y);
+    keepShownRow(y, x0, x1);
     std::fill(row + x0, row + x1 + 1, c);
     noteChange(y, x0, x1);
 }
@@ -318,8 +348,15 @@ void resetCanvas() {
 const std::uint32_t* canvasImage() { return canvas.data(); }
 
 const std::uint32_t* shownRow(int y) {
-    const KeptRow& kept = keptRows[y];
-    if (kept.slot >= 0) return &pool[static_cast<size_t>(kept.slot) * W];
+    KeptRow& kept = keptRows[y];
+    if (kept.slot >= 0) {
+        // The columns not kept are still on the canvas as they were shown.
+        if (kept.left > 0) copyColumns(kept, y, 0, kept.left - 1);
+        if (kept.right < W - 1) copyColumns(kept, y, kept.right + 1, W - 1);
+        kept.left = 0;
+        kept.right = W - 1;
+        return &pool[static_cast<size_t>(kept.slot) * W];
+    }
     if (kept.runs.empty()) return &canvas[static_cast<size_t>(y) * W];
     // Headless tests ask for one pixel at a time: keep the row made last.
     static std::vector<std::uint32_t> made(W);
@@ -422,7 +459,7 @@ void drawTextInRect(const std::wstring& text, const Rect& rect, int format) {
         int i = i0;
         while (i < i1 && row[x + i] == (bits[i] ? 0xFFFFFFu : 0u)) ++i;
         if (i == i1) continue;  // the row is already there
-        keepShownRow(y + j);
+        keepShownRow(y + j, x + i, x + i1 - 1);
         noteChange(y + j, x + i, x + i1 - 1);
         for (; i < i1; ++i) row[x + i] = bits[i] ? 0xFFFFFFu : 0u;
     }

@@ -425,6 +425,13 @@ TEST_F(ReferencePixels, RepeatedDrawingsAfterOtherDrawingsMatchTheReference) {
          }},
         {"flushed a third time", [] { flushBatch(); }},
         {"a text alone, not flushed", [&] { drawTextInRect(L"34", slot, TEXT_CENTER); }},
+        {"flushed a fourth time", [] { flushBatch(); }},
+        {"rows drawn on in three places, each further out, not flushed", [] {
+             setFillColor(0x00AA00);
+             solidRect(300, 220, 310, 222);
+             solidRect(200, 221, 205, 223);
+             solidRect(400, 219, 420, 221);
+         }},
         {"a row changed and put back before a flush", [] {
              solidRect(0, 200, 799, 200);
              clearRect(0, 200, 799, 200);

@@ -45,9 +45,12 @@ constexpr int DEFAULT_REFRESH_HZ = 60;
 // during long waits.
 constexpr std::uint64_t MAX_SLEEP_NS = 10 * NS_PER_MS;
 // Over X, a sleep wakes as soon as input arrives; the events are still
-// read this often when none does, for SDL's own upkeep (such as keeping
-// the screen saver away).
-constexpr std::uint64_t X_UPKEEP_NS = 50 * NS_PER_MS;
+// read when none does, for SDL's own upkeep: often for a while after
+// input, since SDL reports a change of focus a fifth of a second after X
+// told it; seldom otherwise, as keeping the screen saver away needs.
+constexpr std::uint64_t X_UPKEEP_AFTER_INPUT_NS = 50 * NS_PER_MS;
+constexpr std::uint64_t X_AFTER_INPUT_NS = 1000 * NS_PER_MS;
+constexpr std::uint64_t X_UPKEEP_NS = 1000 * NS_PER_MS;
 
 std::uint64_t monotonicNs() {
     timespec ts{};
@@ -134,6 +137,7 @@ struct WindowState {
     Display* x11 = nullptr;
     bool eventsMayWait = true;      // read events before trusting the connection's silence
     std::uint64_t lastPumpNs = 0;   // when events were last read
+    std::uint64_t lastInputNs = 0;  // when input last came from X
     std::uint32_t heldKeys = 0;     // the game keys held when events were last read, bit per Key
 };
 
@@ -307,7 +311,8 @@ bool serveFrame(std::uint64_t nowNs) {
         if (state.exposed && !state.surfaceLost) {
             SDL_UpdateWindowSurface(state.window);
         }
-        state.eventsMayWait = true;  // talking to X may have brought events in
+        // Waiting for X may have brought events in: Xlib queued them all,
+        // and eventsToRead finds them there.
         state.pendingRows = NO_CHANGE;
         state.framePending = false;
         state.surfaceLost = false;
@@ -323,7 +328,6 @@ bool serveFrame(std::uint64_t nowNs) {
     if (state.exposed) {
         // Our pixels are still in the surface; only the window lost them.
         SDL_UpdateWindowSurface(state.window);
-        state.eventsMayWait = true;
         state.exposed = false;
         return true;
     }
@@ -613,11 +617,18 @@ std::int64_t elapsedMs() { return static_cast<std::int64_t>((monotonicNs() - pro
 // Whether the window's events must be read now; look: ask the X
 // connection when nothing else tells.
 bool eventsToRead(std::uint64_t nowNs, bool look) {
-    if (state.x11 == nullptr || state.eventsMayWait || QLength(state.x11) > 0 ||
-        nowNs - state.lastPumpNs >= X_UPKEEP_NS) {
+    if (state.x11 == nullptr || state.eventsMayWait) {
         return true;
     }
-    return look && xWatch.inputBefore(0, nowNs);
+    const std::uint64_t upkeep = nowNs - state.lastInputNs < X_AFTER_INPUT_NS ? X_UPKEEP_AFTER_INPUT_NS : X_UPKEEP_NS;
+    if (nowNs - state.lastPumpNs >= upkeep) {
+        return true;
+    }
+    if (QLength(state.x11) > 0 || (look && xWatch.inputBefore(0, nowNs))) {
+        state.lastInputNs = nowNs;
+        return true;
+    }
+    return false;
 }
 
 std::uint32_t idleUntil(std::uint32_t since, std::uint32_t n) {
@@ -655,6 +666,7 @@ std::uint32_t idleUntil(std::uint32_t since, std::uint32_t n) {
             slept = true;
             if (xWatch.inputBefore(wake, nowNs)) {
                 state.eventsMayWait = true;
+                state.lastInputNs = nowNs;
             }
         } else {
             sleepUntilNs(wake);
