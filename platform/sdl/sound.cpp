@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct AudioState {
     bool subsystem = false;
     SDL_AudioDeviceID device = 0;
     SDL_AudioSpec spec{};
+    std::thread quitting;  // quits the subsystem of a device that did not open
     std::unordered_map<std::string, Clip> clips;
 };
 
@@ -115,10 +117,15 @@ void openDevice() {
             // No changes allowed: SDL adapts to the hardware, each WAV is converted once.
             audio.device = SDL_OpenAudioDevice(nullptr, 0, &want, &audio.spec, 0);
             if (audio.device == 0) {
-                // The audio subsystem stays up until closeDevice: quitting it
-                // waits for SDL's device watcher, which can hold the opening
-                // animation back by a tenth of a second.
                 failure = SDL_GetError();
+                // Without a device the subsystem is of no use, but SDL's
+                // device watcher in it would go on reading the sound
+                // configuration every few seconds. Quitting waits for the
+                // watcher, up to a tenth of a second, which would hold the
+                // opening animation back: it is done aside, and closeDevice
+                // waits for it.
+                audio.quitting = std::thread([] { SDL_QuitSubSystem(SDL_INIT_AUDIO); });
+                audio.subsystem = false;
             }
         }
     }
@@ -133,6 +140,9 @@ void openDevice() {
 }
 
 void closeDevice() {
+    if (audio.quitting.joinable()) {
+        audio.quitting.join();
+    }
     if (audio.device != 0) {
         SDL_CloseAudioDevice(audio.device);
         audio.device = 0;
