@@ -562,6 +562,7 @@ bool openWindow(int width, int height, int /*flags*/) {
         xWatch.start(ConnectionNumber(state.x11));
     }
     state.eventsMayWait = true;
+    state.lastInputNs = monotonicNs();  // the window's first events are on their way
 
     state.frameNs = NS_PER_S / static_cast<std::uint64_t>(refreshRate(state.window));
     state.framePending = false;
@@ -620,11 +621,15 @@ bool eventsToRead(std::uint64_t nowNs, bool look) {
     if (state.x11 == nullptr || state.eventsMayWait) {
         return true;
     }
+    if (QLength(state.x11) > 0) {
+        state.lastInputNs = nowNs;
+        return true;
+    }
     const std::uint64_t upkeep = nowNs - state.lastInputNs < X_AFTER_INPUT_NS ? X_UPKEEP_AFTER_INPUT_NS : X_UPKEEP_NS;
     if (nowNs - state.lastPumpNs >= upkeep) {
         return true;
     }
-    if (QLength(state.x11) > 0 || (look && xWatch.inputBefore(0, nowNs))) {
+    if (look && xWatch.inputBefore(0, nowNs)) {
         state.lastInputNs = nowNs;
         return true;
     }
