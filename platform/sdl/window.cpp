@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -109,6 +110,67 @@ private:
 };
 
 XWatch xWatch;
+
+// SDL turns SIGINT and SIGTERM into a quit event, which comes when the
+// events are next read. A signal that comes during a sleep cuts it short,
+// and the events are read at once; one that comes while the game is busy
+// is noted here, so that the next pass reads them.
+class SignalNote {
+public:
+    // Called once SDL has put its handlers in place.
+    void start() {
+        for (int i = 0; i < 2; ++i) {
+            struct sigaction current {};
+            if (sigaction(SIGNALS[i], nullptr, &current) != 0 || current.sa_handler == SIG_DFL ||
+                current.sa_handler == SIG_IGN || (current.sa_flags & SA_SIGINFO) != 0 ||
+                current.sa_handler == note) {
+                continue;  // no handler of SDL's to go before
+            }
+            sdl_[i] = current;
+            struct sigaction ours = current;
+            ours.sa_handler = note;
+            installed_[i] = sigaction(SIGNALS[i], &ours, nullptr) == 0;
+        }
+    }
+
+    // Called before SDL takes its handlers away.
+    void stop() {
+        for (int i = 0; i < 2; ++i) {
+            struct sigaction current {};
+            if (installed_[i] && sigaction(SIGNALS[i], nullptr, &current) == 0 && current.sa_handler == note) {
+                sigaction(SIGNALS[i], &sdl_[i], nullptr);
+            }
+            installed_[i] = false;
+        }
+        came_ = 0;
+    }
+
+    // True once after a signal came.
+    bool take() {
+        if (came_ == 0) {
+            return false;
+        }
+        came_ = 0;
+        return true;
+    }
+
+private:
+    static constexpr int SIGNALS[2] = {SIGINT, SIGTERM};
+
+    static void note(int number) {
+        came_ = 1;
+        const struct sigaction& sdl = sdl_[number == SIGINT ? 0 : 1];
+        if (sdl.sa_handler != SIG_DFL && sdl.sa_handler != SIG_IGN) {
+            sdl.sa_handler(number);
+        }
+    }
+
+    static inline volatile std::sig_atomic_t came_ = 0;
+    static inline struct sigaction sdl_[2]{};
+    bool installed_[2] = {false, false};
+};
+
+SignalNote signalNote;
 
 void sleepUntilNs(std::uint64_t deadline) {
     timespec ts{};
@@ -484,6 +546,7 @@ int chooseScale() {
 }
 
 void stopVideo() {
+    signalNote.stop();
     xWatch.stop();
     state.x11 = nullptr;
     if (state.window != nullptr) {
@@ -527,6 +590,7 @@ bool openWindow(int width, int height, int /*flags*/) {
         return false;
     }
     state.videoStarted = true;
+    signalNote.start();
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
         // Our own pixels go straight to the window through X shared memory,
         // no OpenGL (faster and far smaller here). Other drivers may have no
@@ -618,7 +682,7 @@ std::int64_t elapsedMs() { return static_cast<std::int64_t>((monotonicNs() - pro
 // Whether the window's events must be read now; look: ask the X
 // connection when nothing else tells.
 bool eventsToRead(std::uint64_t nowNs, bool look) {
-    if (state.x11 == nullptr || state.eventsMayWait) {
+    if (state.x11 == nullptr || state.eventsMayWait || signalNote.take()) {
         return true;
     }
     if (QLength(state.x11) > 0) {

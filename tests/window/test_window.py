@@ -225,6 +225,19 @@ class Journeys(unittest.TestCase):
             time.sleep(0.01)
         self.assertEqual(game.wait_exit(), 0, game.stderr())
 
+    def test_terminate_ends_at_once(self):
+        # SIGTERM (a logout, a kill) ends the game as the close box does,
+        # and at once, also when it comes while the game is busy drawing
+        # rather than asleep. Half a second is far more than the game
+        # takes, and far less than the second it could take to notice.
+        for _ in range(3):
+            game = self.start()
+            self.menu(game)
+            sent = time.monotonic()
+            game.proc.send_signal(signal.SIGTERM)
+            self.assertEqual(game.wait_exit(), 0, game.stderr())
+            self.assertLess(time.monotonic() - sent, 0.5, "SIGTERM was noticed late")
+
     def test_no_display(self):
         for display in (None, ":%d" % 4321):
             env = dict(os.environ)
