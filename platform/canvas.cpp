@@ -56,7 +56,6 @@ struct KeptRow {
     int left = W;           // the columns the copy holds, if there
     int right = -1;
     std::vector<Run> runs;  // else its runs
-    bool kept() const { return slot >= 0 || !runs.empty(); }
 };
 constexpr int POOL_ROWS = 96;
 std::vector<KeptRow> keptRows(H);
@@ -144,8 +143,9 @@ void notePartChange(int x0, int x1) {
     ++partVersion[BOTH];
 }
 
-// Pixels x0 to x1 of row y changed.
+// Pixels x0 to x1 of row y are about to change.
 void noteChange(int y, int x0, int x1) {
+    keepShownRow(y, x0, x1);
     notePartChange(x0, x1);
     const RowSpan changed{y, y, x0, x1};
     backChange.widen(changed);
@@ -162,9 +162,8 @@ void fillSpan(int y, int x0, int x1, Color c) {
     std::uint32_t* row = &canvas[static_cast<size_t>(y) * W];
     x0 = firstOther(row, x0, x1 + 1, c);
     if (x0 > x1) return;
-    keepShownRow(y, x0, x1);
-    std::fill(row + x0, row + x1 + 1, c);
     noteChange(y, x0, x1);
+    std::fill(row + x0, row + x1 + 1, c);
 }
 
 void fillWindowRect(int l, int t, int r, int b, Color c) {
@@ -459,7 +458,6 @@ void drawTextInRect(const std::wstring& text, const Rect& rect, int format) {
         int i = i0;
         while (i < i1 && row[x + i] == (bits[i] ? 0xFFFFFFu : 0u)) ++i;
         if (i == i1) continue;  // the row is already there
-        keepShownRow(y + j, x + i, x + i1 - 1);
         noteChange(y + j, x + i, x + i1 - 1);
         for (; i < i1; ++i) row[x + i] = bits[i] ? 0xFFFFFFu : 0u;
     }

@@ -129,7 +129,7 @@ public:
             sdl_[i] = current;
             struct sigaction ours = current;
             ours.sa_handler = note;
-            installed_[i] = sigaction(SIGNALS[i], &ours, nullptr) == 0;
+            sigaction(SIGNALS[i], &ours, nullptr);
         }
     }
 
@@ -137,10 +137,9 @@ public:
     void stop() {
         for (int i = 0; i < 2; ++i) {
             struct sigaction current {};
-            if (installed_[i] && sigaction(SIGNALS[i], nullptr, &current) == 0 && current.sa_handler == note) {
+            if (sigaction(SIGNALS[i], nullptr, &current) == 0 && current.sa_handler == note) {
                 sigaction(SIGNALS[i], &sdl_[i], nullptr);
             }
-            installed_[i] = false;
         }
         came_ = 0;
     }
@@ -167,7 +166,6 @@ private:
 
     static inline volatile std::sig_atomic_t came_ = 0;
     static inline struct sigaction sdl_[2]{};
-    bool installed_[2] = {false, false};
 };
 
 SignalNote signalNote;
@@ -625,8 +623,7 @@ bool openWindow(int width, int height, int /*flags*/) {
     if (state.x11 != nullptr) {
         xWatch.start(ConnectionNumber(state.x11));
     }
-    state.eventsMayWait = true;
-    state.lastInputNs = monotonicNs();  // the window's first events are on their way
+    state.eventsMayWait = true;  // the window's first events are on their way
 
     state.frameNs = NS_PER_S / static_cast<std::uint64_t>(refreshRate(state.window));
     state.framePending = false;
@@ -682,10 +679,10 @@ std::int64_t elapsedMs() { return static_cast<std::int64_t>((monotonicNs() - pro
 // Whether the window's events must be read now; look: ask the X
 // connection when nothing else tells.
 bool eventsToRead(std::uint64_t nowNs, bool look) {
-    if (state.x11 == nullptr || state.eventsMayWait || signalNote.take()) {
+    if (state.x11 == nullptr || signalNote.take()) {
         return true;
     }
-    if (QLength(state.x11) > 0) {
+    if (state.eventsMayWait || QLength(state.x11) > 0) {
         state.lastInputNs = nowNs;
         return true;
     }
@@ -735,7 +732,6 @@ std::uint32_t idleUntil(std::uint32_t since, std::uint32_t n) {
             slept = true;
             if (xWatch.inputBefore(wake, nowNs)) {
                 state.eventsMayWait = true;
-                state.lastInputNs = nowNs;
             }
         } else {
             sleepUntilNs(wake);
