@@ -1,6 +1,8 @@
 // The screen base with its opening and farewell, buttons, mouse, keys and pacing.
 #include "screen.h"
 
+#include <algorithm>
+
 #include "../platform/clock.h"
 #include "../platform/keys.h"
 #include "../platform/sound.h"
@@ -87,12 +89,20 @@ void Button::draw() const {
     drawTextInRect(caption, Rect{left, top, left + width, top + height}, TEXT_CENTER);
 }
 
-bool Button::isClicked() const {
+bool Button::pointerOver() const {
     const int x = lastMouseMessage.x - 10;
     const int y = lastMouseMessage.y - 10;
-    const bool over = left < x && x < left + width && top < y && y < top + height;
-    setLineColor(over ? COLOR_WHITE : COLOR_DARK_GREY);
+    return left < x && x < left + width && top < y && y < top + height;
+}
+
+void Button::drawFrame(bool white) const {
+    setLineColor(white ? COLOR_WHITE : COLOR_DARK_GREY);
     drawOutlines(*this);
+}
+
+bool Button::isClicked() const {
+    const bool over = pointerOver();
+    drawFrame(over);
     if (!over || lastMouseMessage.kind != MOUSE_LEFT_UP) return false;
     lastMouseMessage.kind = MOUSE_MOVE;  // no other button, no later pass sees it
     playSound(SOUND_CLICK);
@@ -125,8 +135,97 @@ Button columnButton(int top, const std::wstring& caption) {
     return b;
 }
 
-void pumpMouse() {
-    while (peekMouseMessage()) lastMouseMessage = getMouseMessage();
+bool pumpMouse() {
+    bool came = false;
+    while (peekMouseMessage()) {
+        lastMouseMessage = getMouseMessage();
+        came = true;
+    }
+    return came;
+}
+
+ButtonNav::ButtonNav(std::initializer_list<int> rows, int back) : back_(back) {
+    for (int row : rows) {
+        if (count_ < MAX_BUTTONS) rows_[count_++] = row;
+    }
+    if (back_ >= count_) back_ = NONE;
+    clearNavPresses();
+}
+
+void ButtonNav::resume() {
+    clearNavPresses();
+    press_ = NONE;
+}
+
+int ButtonNav::current() const {
+    if (keyboard_) return highlight_;
+    for (int i = 0; i < count_; ++i) {
+        const Rect& r = rects_[i];
+        Button b;
+        b.set(r.right - r.left, r.bottom - r.top, 0, r.left, r.top, L"");
+        if (seen_[i] && b.pointerOver()) return i;
+    }
+    return NONE;
+}
+
+void ButtonNav::apply(NavPress press) {
+    const bool move = press == NavPress::Previous || press == NavPress::Next || press == NavPress::Left ||
+                      press == NavPress::Right;
+    if (!move && backOnAnyPress_) {
+        press_ = back_;
+        return;
+    }
+    if (press == NavPress::Back) {
+        if (back_ != NONE) press_ = back_;
+        return;
+    }
+    if (press == NavPress::Pause || count_ == 0) return;
+    const int at = current();
+    keyboard_ = true;
+    if (at == NONE) {
+        highlight_ = 0;  // the first press only shows where the highlight is
+        return;
+    }
+    highlight_ = at;
+    switch (press) {
+    case NavPress::Previous: highlight_ = (at + count_ - 1) % count_; break;
+    case NavPress::Next: highlight_ = (at + 1) % count_; break;
+    case NavPress::Left:
+        if (at > 0 && rows_[at - 1] == rows_[at]) highlight_ = at - 1;
+        break;
+    case NavPress::Right:
+        if (at + 1 < count_ && rows_[at + 1] == rows_[at]) highlight_ = at + 1;
+        break;
+    default: press_ = at; break;  // Accept, Start
+    }
+}
+
+void ButtonNav::takeInput(bool mouseCame) {
+    if (mouseCame) keyboard_ = false;
+    position_ = 0;
+    NavPress press;
+    while (takeNavPress(&press)) apply(press);
+}
+
+bool ButtonNav::isClicked(const Button& b) {
+    const int index = position_++;
+    const bool over = b.pointerOver();
+    if (index < count_) {
+        rects_[index] = Rect{b.left, b.top, b.left + b.width, b.top + b.height};
+        seen_[index] = true;
+    }
+    b.drawFrame(keyboard_ ? index == highlight_ : over);
+    if (index == press_) {
+        press_ = NONE;
+        byKey_ = true;
+        playSound(SOUND_CLICK);
+        return true;
+    }
+    if (!over || lastMouseMessage.kind != MOUSE_LEFT_UP) return false;
+    lastMouseMessage.kind = MOUSE_MOVE;  // no other button, no later pass sees it
+    byKey_ = false;
+    playSound(SOUND_CLICK);
+    return true;
 }
 
 int pollKeys() {
@@ -143,9 +242,29 @@ int pollKeys() {
     return -1;
 }
 
-void waitTicks(std::uint32_t n) {
+namespace {
+bool passSkipping = true;
+}  // namespace
+
+void setPassSkipping(bool on) { passSkipping = on; }
+
+void waitTicks(std::uint32_t n) { waitPasses(n, 1); }
+
+std::uint32_t waitPasses(std::uint32_t n, std::uint32_t passes) {
+    // The end of the previous wait, wherever it was.
     static std::uint32_t last = tickCount();
-    last = idleUntil(last, n);
+    if (!passSkipping || n == 0 || passes == 0) {
+        passes = 1;
+    } else if (passes > MAX_IDLE_MS / n) {
+        passes = MAX_IDLE_MS / n;
+    }
+    // A late pass is followed by one at once, and the passes after it
+    // count from there.
+    const bool late = tickCount() - last >= n;
+    const std::uint32_t since = last;
+    last = idleUntil(since, n, passes);
+    if (late || passes == 1) return 1;
+    return std::clamp<std::uint32_t>((last - since) / n, 1, passes);
 }
 
 void showSaveNotice() {
@@ -158,15 +277,17 @@ void eraseScreen() {
     clearRect(624, 274, 774, 600);
 }
 
-int runUntilBack(Interface& screen) {
+int runUntilBack(Interface& screen, bool anyPress) {
     screen.paint();
+    ButtonNav nav({0}, 0);
+    if (anyPress) nav.backOnAnyPress();
     Button back;
     for (;;) {
-        pumpMouse();
+        nav.takeInput(pumpMouse());
         back = columnButton(SLOT_BOTTOM, BACK_CAPTION);
-        if (back.isClicked()) return 0;
+        if (nav.isClicked(back)) return nav.pressedByKey() ? 1 : 0;
         flushBatch();
-        waitTicks(1);
+        waitPasses(1, UNTIL_INPUT);
     }
 }
 

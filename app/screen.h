@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "../platform/mouse.h"
+#include "../platform/nav.h"
 #include "../platform/video.h"
 
 // Outline colours of buttons.
@@ -81,6 +83,10 @@ struct Button {
     // the click sound, when the last mouse message is a left release over
     // the button. The click is then consumed.
     bool isClicked() const;
+    // The pointer of the last mouse message is strictly inside the button.
+    bool pointerOver() const;
+    // The outlines, white or dark grey.
+    void drawFrame(bool white) const;
     // Outlines vanish one by one, then the button's rectangle is cleared.
     void vanish() const;
 };
@@ -96,7 +102,60 @@ Button columnButton(int top, const std::wstring& caption);
 // The last mouse message taken from the window.
 extern MouseMessage lastMouseMessage;
 // Take every waiting mouse message; the last one stays in lastMouseMessage.
-void pumpMouse();
+// True when any came.
+bool pumpMouse();
+
+// The highlight that the keyboard and the pad move over a screen's buttons.
+// A screen loop keeps one: after pumpMouse in every pass it calls
+// takeInput, then tests its buttons through isClicked, always in the same
+// order. The screen opens with no highlight, so that the mouse alone sees
+// the screen as it always was; the first navigation press shows it on the
+// first button. From then on the last input decides which button is white:
+// a mouse message gives the frame back to the pointer, and a press starts
+// from the button under it.
+class ButtonNav {
+public:
+    static constexpr int NONE = -1;
+    static constexpr int MAX_BUTTONS = 16;
+
+    // rows: the row of each button, in test order (Left and Right move
+    // within a row; Tab, Shift+Tab, Up and Down go through all in order).
+    // back: the button that Esc and the pad's B press, or NONE. Presses made
+    // before the screen opened are dropped.
+    explicit ButtonNav(std::initializer_list<int> rows, int back = NONE);
+    // Every press that is not a move (Esc, Enter, Space, P and the pad's A,
+    // B and Start) presses the back button: the pause screen's way.
+    void backOnAnyPress() { backOnAnyPress_ = true; }
+
+    // Called once per pass after pumpMouse, with what it returned.
+    void takeInput(bool mouseCame);
+    // Button::isClicked, with the highlight: true as well when a press came
+    // for this button, with the same click sound.
+    bool isClicked(const Button& b);
+    // The last button pressed was pressed by a key or the pad.
+    bool pressedByKey() const { return byKey_; }
+    // Called when a screen opened from this one has gone: its presses are
+    // dropped; the highlight stays where it was.
+    void resume();
+
+private:
+    void apply(NavPress press);
+    // The button the highlight is on now: the keyboard's, or the one under
+    // the pointer; NONE when no button is white.
+    int current() const;
+
+    int count_ = 0;
+    int rows_[MAX_BUTTONS] = {};
+    Rect rects_[MAX_BUTTONS] = {};  // as tested in the last pass
+    bool seen_[MAX_BUTTONS] = {};   // tested at least once
+    int back_ = NONE;
+    bool backOnAnyPress_ = false;
+    int highlight_ = NONE;  // the keyboard's button
+    bool keyboard_ = false; // the last input was a key or the pad
+    int press_ = NONE;      // the button a press clicks in this pass
+    int position_ = 0;      // the button the next isClicked tests
+    bool byKey_ = false;
+};
 
 // The first of the game's keys held down: 0 Esc, 2 ... 9 the keys around S
 // clockwise from W (S or X is 6), 1 P, -1 none.
@@ -105,6 +164,18 @@ int pollKeys();
 // Wait until at least n ms have passed since the previous waitTicks
 // returned, anywhere in the program.
 void waitTicks(std::uint32_t n);
+// A loop's wait when nothing can change in its next passes - 1 passes
+// unless input comes: waits as waitTicks(n) would, passes times over, as if
+// the loop had run the passes between, and returns early, at the pass the
+// input would first be seen in. Returns how many passes of n ms went by
+// (1 ... passes), the one to run now included; a loop that counts its
+// passes adds them all.
+std::uint32_t waitPasses(std::uint32_t n, std::uint32_t passes);
+// Off, waitPasses waits a single pass like waitTicks: the plain pass every
+// n ms that the skipping must match. On by default.
+void setPassSkipping(bool on);
+// waitPasses's count for a loop that waits only for input.
+constexpr std::uint32_t UNTIL_INPUT = 0xFFFFFFFFu;
 
 // Clear the board interior and the button column.
 void eraseScreen();
@@ -117,7 +188,9 @@ constexpr Rect SAVE_NOTICE_RECT{630, 230, 768, 255};
 // failed: clears the notice's place, then shows the notice while the last
 // save failed (settings.saveFailed).
 void showSaveNotice();
-// Paint the screen, then wait for its BACK button; returns 0.
-int runUntilBack(Interface& screen);
+// Paint the screen, then wait for its BACK button (or Esc, or the pad's B;
+// with anyPress, any press but a move). Returns 0 when clicked, 1 when a
+// key or the pad pressed it.
+int runUntilBack(Interface& screen, bool anyPress = false);
 // The BACK place vanishes and the board interior is cleared.
 void closeScreen();

@@ -1,11 +1,17 @@
 // The game screen: the play loop with its keys, buttons, foods, pause and game over.
 #include "game_interface.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "../app/settings.h"
 #include "../app/sounds.h"
+#include "../platform/clock.h"
 #include "../platform/focus.h"
+#include "../platform/keys.h"
+#include "../platform/nav.h"
+#include "../platform/pad.h"
 #include "../platform/sound.h"
 #include "../screens/system_screens.h"
 #include "board.h"
@@ -70,6 +76,7 @@ void GameInterface::close() {
 void GameInterface::newGame(Snake& snake) {
     resetBoard();
     snake.init();
+    setPadDiagonals(snake.isMaster);
     if (snake.place()) {
         snake.draw();
     }
@@ -107,11 +114,18 @@ int GameInterface::run() {
     // Only a focus loss during play pauses: forget one from the menu.
     takeFocusLost();
 
+    // P (or the pad's Start) that has just left the pause screen is still
+    // held: it pauses again only once it was let go.
+    bool pauseKeyLetGo = true;
+    // A pass that came back from the pause or game-over screen is followed
+    // by one at once: a key still held acts in it.
+    bool cameBack = false;
     auto pauseGame = [&] {
+        cameBack = true;
         panel->paint();
         {
             PauseInterface pause;
-            pause.run();
+            pauseKeyLetGo = pause.run() == 0;
             pause.erase();
         }
         takeFocusLost();  // nor one while paused
@@ -121,7 +135,15 @@ int GameInterface::run() {
 
     for (;;) {
         // Losing the keyboard focus pauses, as if P had been pressed.
-        const int key = takeFocusLost() ? KEY_PAUSE : pollKeys();
+        const bool focusLost = takeFocusLost();
+        int key = focusLost ? KEY_PAUSE : pollKeys();
+        if (!keyDown(Key::P)) {
+            pauseKeyLetGo = true;
+        } else if (key == KEY_PAUSE && !focusLost && !pauseKeyLetGo) {
+            key = KEY_NONE;
+        }
+        // Tab, Enter, Space and Esc do nothing in play.
+        clearNavPresses();
         if (key == KEY_PAUSE) {
             pauseGame();
         } else if (key != KEY_NONE) {
@@ -148,6 +170,8 @@ int GameInterface::run() {
 
         const int result = snake->step();
         if (result == STEP_DEAD) {
+            rumblePads();
+            cameBack = true;
             int choice = 0;
             {
                 OverInterface over;
@@ -184,6 +208,10 @@ int GameInterface::run() {
         }
 
         flushBatch();
-        waitTicks(1);
+        // Between two steps (or the end of an effect) only input changes
+        // anything.
+        const std::int64_t due = cameBack ? 1 : snake->nextDue() - elapsedMs();
+        cameBack = false;
+        waitPasses(1, due > 1 ? static_cast<std::uint32_t>(std::min<std::int64_t>(due, UNTIL_INPUT)) : 1);
     }
 }

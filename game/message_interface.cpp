@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "../app/settings.h"
+#include "../app/trace.h"
 #include "../platform/clock.h"
 #include "snake.h"
 
@@ -62,12 +63,14 @@ void MessageInterface::close() {
 }
 
 void MessageInterface::showScore(int score) {
+    trace(TraceEvent::PanelRedraw);
     // A shorter score must not leave the edges of the longer one.
     clearRect(SCORE_VALUE.left, SCORE_VALUE.top, SCORE_VALUE.right, SCORE_VALUE.bottom);
     drawNumber(score, SCORE_VALUE);
 }
 
 void MessageInterface::showTimeLeft(const Snake& snake) {
+    trace(TraceEvent::PanelRedraw);
     wchar_t number[TIME_BUFFER] = {};
     const wchar_t* text = NO_EFFECT_TEXT.c_str();
     if (snake.effect != EFFECT_NONE) {

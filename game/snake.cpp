@@ -8,6 +8,7 @@
 
 #include "../app/screen.h"
 #include "../app/settings.h"
+#include "../app/trace.h"
 #include "../platform/clock.h"
 #include "board.h"
 #include "food.h"
@@ -122,21 +123,37 @@ bool Snake::place() {
     return true;
 }
 
+int Snake::stepWait() const {
+    return direction % 2 == 1 ? delay : static_cast<int>(static_cast<double>(delay) * 1.414);
+}
+
+std::int64_t Snake::nextDue() const {
+    if (effect == EFFECT_DEAD) {
+        return elapsedMs();
+    }
+    std::int64_t due = lastStep + stepWait();
+    if (effectDuration != 0) {
+        due = std::min(due, effectStart + effectDuration);
+    }
+    return due;
+}
+
 int Snake::step() {
     if (effectDuration != 0 && elapsedMs() - effectStart >= effectDuration) {
         effect = EFFECT_NONE;
         effectDuration = 0;
+        trace(TraceEvent::EffectEnd);
     }
     if (effect == EFFECT_DEAD) {
         return STEP_DEAD;
     }
 
     const std::int64_t now = elapsedMs();
-    const int wait = direction % 2 == 1 ? delay : static_cast<int>(static_cast<double>(delay) * 1.414);
-    if (now - lastStep < wait) {
+    if (now - lastStep < stepWait()) {
         return STEP_NOT_DUE;
     }
     lastStep = now;
+    trace(TraceEvent::SnakeStep);
 
     for (Node* node = trail; node != head; node = node->prev) {
         node->x = node->prev->x;

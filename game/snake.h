@@ -76,6 +76,9 @@ public:
     bool place();
     // One pass: -1 dead, 0 no step due, 1 stepped, 10 ... 15 ate that food.
     int step();
+    // The elapsedMs() from which step() has something to do: the next step
+    // or the end of the effect, whichever comes first (now when dead).
+    std::int64_t nextDue() const;
     // count >= 0: that many segments appended on the trail's cell; count < 0:
     // that many shrinks. 0, or -1 when a shrink killed the snake.
     int grow(int count);
@@ -90,6 +93,8 @@ public:
     void setOrExtendEffect(int kind, std::int64_t duration, int seen);
 
 private:
+    // ms from the last step to the next: longer on a diagonal.
+    int stepWait() const;
     void release();
     // Paints the trail's cell black and frees it on the grid, unless a
     // segment still stands there.

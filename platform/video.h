@@ -33,6 +33,10 @@ bool openWindow(int width, int height, int flags);
 const std::string& windowError();
 // Called once by the entry at the very end.
 void closeWindow();
+// Called by the menu's loop: false while the window is minimised or hidden,
+// when what is drawn is not shown; its animation may then catch up later,
+// since the window showing again ends any pacing wait.
+bool windowShown();
 
 // Drawing origin: window pixel = drawing coordinate + origin. Mouse
 // coordinates ignore it.

@@ -58,11 +58,12 @@ void CreditsInterface::paint() {
 int CreditsInterface::run() {
     paint();
     const Button back = columnButton(SLOT_BOTTOM, BACK_CAPTION);
+    ButtonNav nav({0}, 0);
     for (;;) {
-        pumpMouse();
-        if (back.isClicked()) return 0;
+        nav.takeInput(pumpMouse());
+        if (nav.isClicked(back)) return 0;
         flushBatch();
-        waitTicks(10);
+        waitPasses(10, UNTIL_INPUT);
     }
 }
 

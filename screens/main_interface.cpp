@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "../app/trace.h"
 #include "../game/game_interface.h"
 #include "egg_interface.h"
 #include "help_interface.h"
@@ -54,13 +55,21 @@ const MenuEntry QUIT{SLOT_BOTTOM, QUIT_CAPTION};
 
 // Open a screen from the menu and come back to a repainted menu.
 template <class Screen>
-void openScreen(MainInterface& menu, TitleMotion& title) {
+void openScreen(MainInterface& menu, TitleMotion& title, ButtonNav& nav) {
     Screen screen;
     screen.run();
     screen.erase();
     menu.paint();
     title.restart();
+    nav.resume();
 }
+
+// The title moves in every 50th pass: when f, counting passes 1 ... 50,
+// is 50.
+constexpr int PASSES_PER_MOVE = 50;
+// Moves the menu may let go by unseen while the window is hidden, before it
+// wakes to catch up.
+constexpr std::uint32_t HIDDEN_MOVES = 20;
 
 }  // namespace
 
@@ -84,25 +93,55 @@ int MainInterface::run() {
         const Button help = columnButton(HELP.top, HELP.caption);
         const Button credits = columnButton(CREDITS.top, CREDITS.caption);
         const Button quit = columnButton(QUIT.top, QUIT.caption);
+        // The wandering title is the mouse's secret; Esc leaves the menu.
+        ButtonNav nav({0, 1, 2, 3, 4});
+        // An Esc that has just left a screen opened from here is still
+        // held: it leaves the menu only once it was let go.
+        bool escLetGo = true;
+        // A pass that came back from a screen is followed by one at once:
+        // a key still held acts in it.
+        bool cameBack = false;
+        auto open = [&](auto opener) {
+            opener(*this, title, nav);
+            escLetGo = false;
+            cameBack = true;
+        };
+        auto moveTitle = [&title] {
+            const Button& was = title.button;
+            clearRect(was.left, was.top, was.left + TITLE_WIDTH, was.top + TITLE_HEIGHT);
+            title.stepOn();
+            trace(TraceEvent::TitleMove);
+        };
         for (;;) {
-            pumpMouse();
-            if (f % 50 == 0) {
-                const Button& was = title.button;
-                clearRect(was.left, was.top, was.left + TITLE_WIDTH, was.top + TITLE_HEIGHT);
-                title.stepOn();
-            }
+            nav.takeInput(pumpMouse());
+            if (f % PASSES_PER_MOVE == 0) moveTitle();
             const Button& b = title.button;
             drawTextInRect(GAME_TITLE, Rect{b.left, b.top, b.left + TITLE_WIDTH, b.top + TITLE_HEIGHT}, TEXT_CENTER);
-            if (b.isClicked()) openScreen<EggInterface>(*this, title);
-            if (start.isClicked()) openScreen<GameInterface>(*this, title);
-            if (options.isClicked()) openScreen<OptionsInterface>(*this, title);
-            if (help.isClicked()) openScreen<HelpInterface>(*this, title);
-            if (credits.isClicked()) openScreen<CreditsInterface>(*this, title);
-            if (quit.isClicked()) break;
+            if (b.isClicked()) open(openScreen<EggInterface>);
+            if (nav.isClicked(start)) open(openScreen<GameInterface>);
+            if (nav.isClicked(options)) open(openScreen<OptionsInterface>);
+            if (nav.isClicked(help)) open(openScreen<HelpInterface>);
+            if (nav.isClicked(credits)) open(openScreen<CreditsInterface>);
+            if (nav.isClicked(quit)) break;
             flushBatch();
-            waitTicks(1);
-            f = f % 50 + 1;  // the same steps every 50 passes, without ever overflowing
-            if (pollKeys() == 0) break;
+            // Only the title's moves change the menu without input. Unseen,
+            // several moves go by at once, unless a click waits for the
+            // title to come under it.
+            std::uint32_t toWait = PASSES_PER_MOVE - f % PASSES_PER_MOVE;
+            if (!windowShown() && lastMouseMessage.kind != MOUSE_LEFT_UP) {
+                toWait += (HIDDEN_MOVES - 1) * PASSES_PER_MOVE;
+            }
+            const std::uint32_t passes = waitPasses(1, cameBack ? 1 : toWait);
+            cameBack = false;
+            // The moves of the passes skipped; the pass to run now makes its own.
+            const std::uint32_t skippedMoves = (f % PASSES_PER_MOVE + passes - 1) / PASSES_PER_MOVE;
+            for (std::uint32_t i = 0; i < skippedMoves; ++i) moveTitle();
+            f = static_cast<int>((f % PASSES_PER_MOVE + passes - 1) % PASSES_PER_MOVE) + 1;
+            if (pollKeys() == 0) {
+                if (escLetGo) break;
+            } else {
+                escLetGo = true;
+            }
         }
     }
     endBatch();

@@ -136,13 +136,15 @@ void OptionsInterface::paint() {
 
 int OptionsInterface::run() {
     paint();
+    // "<" and ">" of each row, then BACK, which Esc presses.
+    ButtonNav nav({0, 0, 1, 1, 2, 2, 3, 3, 4}, 8);
     Button button;
     for (;;) {
-        pumpMouse();
+        nav.takeInput(pumpMouse());
         for (Row row : ROWS) {
             for (bool less : {true, false}) {
                 setArrow(button, row, less);
-                if (button.isClicked()) {
+                if (nav.isClicked(button)) {
                     change(row, less);
                     clearRect(VALUE_CLEAR_LEFT, valueTop(row), VALUE_CLEAR_RIGHT,
                               valueTop(row) + VALUE_SIZE);
@@ -151,9 +153,9 @@ int OptionsInterface::run() {
             }
         }
         button = columnButton(SLOT_BOTTOM, BACK_CAPTION);
-        if (button.isClicked()) return 0;
+        if (nav.isClicked(button)) return 0;
         flushBatch();
-        waitTicks(1);
+        waitPasses(1, UNTIL_INPUT);
     }
 }
 

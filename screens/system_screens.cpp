@@ -9,7 +9,8 @@ void PauseInterface::paint() {
     columnButton(SLOT_BOTTOM, BACK_CAPTION).draw();
 }
 
-int PauseInterface::run() { return runUntilBack(*this); }
+// Esc, Enter, Space, P and the pad's A, B and Start resume as BACK does.
+int PauseInterface::run() { return runUntilBack(*this, true); }
 
 void PauseInterface::erase() { clearRect(624, 274, 774, 600); }
 
@@ -25,15 +26,16 @@ void OverInterface::paint() {
 
 int OverInterface::run() {
     paint();
+    ButtonNav nav({0, 1}, 1);  // Esc goes back to the menu
     Button button;
     for (;;) {
-        pumpMouse();
+        nav.takeInput(pumpMouse());
         button = columnButton(SLOT_1, PLAY_AGAIN_CAPTION);
-        if (button.isClicked()) return 1;
+        if (nav.isClicked(button)) return 1;
         button = columnButton(SLOT_BOTTOM, BACK_TO_MENU_CAPTION);
-        if (button.isClicked()) return -1;
+        if (nav.isClicked(button)) return -1;
         flushBatch();
-        waitTicks(10);
+        waitPasses(10, UNTIL_INPUT);
     }
 }
 
@@ -56,13 +58,14 @@ void ErrorInterface::paint() {
 
 int ErrorInterface::run() {
     paint();
+    ButtonNav nav({0}, 0);  // Esc leaves, as from the menu
     Button quit;
     for (;;) {
-        pumpMouse();
+        nav.takeInput(pumpMouse());
         quit = columnButton(SLOT_BOTTOM, QUIT_CAPTION);
-        if (quit.isClicked()) return 0;
+        if (nav.isClicked(quit)) return 0;
         flushBatch();
-        waitTicks(1);
+        waitPasses(1, UNTIL_INPUT);
     }
 }
 

@@ -8,6 +8,8 @@
 #include "../files.h"
 #include "../focus.h"
 #include "../mouse.h"
+#include "../nav.h"
+#include "../pad.h"
 #include "../scale.h"
 #include "../sound.h"
 #include "../text.h"
@@ -30,6 +32,12 @@ bool focusLost = false;
 int requestedScale = FITTING_WINDOW_SCALE;
 int openScale = 1;
 bool windowOpen = false;
+bool shown = true;
+bool diagonals = false;
+std::uint64_t waitCount = 0;
+bool recording = false;
+std::vector<headless::Frame> frameLog;
+int rumbleCount = 0;
 std::string pendingFailure;
 std::string lastError;
 std::vector<headless::SoundEvent> soundLog;
@@ -71,6 +79,13 @@ void reset(std::uint32_t startTick) {
     requestedScale = FITTING_WINDOW_SCALE;
     openScale = 1;
     clearMouseQueue();
+    clearNavPresses();
+    shown = true;
+    diagonals = false;
+    rumbleCount = 0;
+    waitCount = 0;
+    recording = false;
+    frameLog.clear();
     soundLog.clear();
     pendingFailure.clear();
     windowOpen = false;
@@ -131,6 +146,24 @@ void clickAt(std::uint32_t tick, int x, int y) {
     mouseAt(tick, MOUSE_LEFT_UP, x, y);
 }
 
+void navAt(std::uint32_t tick, NavPress press) {
+    at(tick, [press] { pushNavPress(press); });
+}
+
+void shownAt(std::uint32_t tick, bool isShown) {
+    at(tick, [isShown] { shown = isShown; });
+}
+
+bool padDiagonals() { return diagonals; }
+
+std::uint64_t waits() { return waitCount; }
+
+void recordFrames(bool on) { recording = on; }
+
+const std::vector<Frame>& frames() { return frameLog; }
+
+int rumbles() { return rumbleCount; }
+
 void failNextOpen(const std::string& reason) { pendingFailure = reason; }
 
 bool windowIsOpen() { return windowOpen; }
@@ -182,19 +215,48 @@ bool takeFocusLost() {
 
 void setWindowScale(int scale) { requestedScale = scale; }
 
+bool windowShown() { return shown; }
+
+void setPadDiagonals(bool on) { diagonals = on; }
+
+void rumblePads() { ++rumbleCount; }
+
 void playSound(const std::wstring& path) { soundLog.push_back({virtualTick, hostPath(path)}); }
 
 std::uint32_t tickCount() { return virtualTick; }
 
 std::int64_t elapsedMs() { return static_cast<std::int64_t>(processMs); }
 
-std::uint32_t idleUntil(std::uint32_t since, std::uint32_t n) {
+// Every scripted event counts as input: waking for one that is not costs a
+// pass that changes nothing.
+std::uint32_t idleUntil(std::uint32_t since, std::uint32_t n, std::uint32_t passes) {
+    ++waitCount;
+    if (recording && !takeShownChange().empty()) {
+        // FNV-1a over the shown image.
+        std::uint64_t digest = 14695981039346656037ull;
+        for (int y = 0; y < WINDOW_HEIGHT; ++y) {
+            const std::uint32_t* row = shownRow(y);
+            for (int x = 0; x < WINDOW_WIDTH; ++x) digest = (digest ^ row[x]) * 1099511628211ull;
+        }
+        frameLog.push_back({virtualTick, digest});
+    }
     fireDue();
-    while (virtualTick - since < n) {
-        std::uint32_t target = since + n;
-        if (!script.empty() && ticksUntil(script.front().tick, target) > 0) target = script.front().tick;
-        moveTo(target);
-        fireDue();
+    if (virtualTick - since < n) {
+        if (passes == 0) passes = 1;
+        if (passes > MAX_IDLE_MS / n) passes = MAX_IDLE_MS / n;
+        std::uint32_t wait = n * passes;  // ms after since
+        while (virtualTick - since < wait) {
+            std::uint32_t target = since + wait;
+            const bool input = !script.empty() && ticksUntil(script.front().tick, target) > 0;
+            if (input) target = script.front().tick;
+            moveTo(target);
+            fireDue();
+            if (input) {
+                // Wake at the first pass boundary not before the input.
+                const std::uint32_t into = virtualTick - since;
+                wait = std::min(wait, std::max<std::uint32_t>(1, (into + n - 1) / n) * n);
+            }
+        }
     }
     takeShownChange();
     return virtualTick;

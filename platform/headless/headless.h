@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../keys.h"
+#include "../nav.h"
 #include "../video.h"
 
 namespace headless {
@@ -47,6 +48,15 @@ void focusLostAt(std::uint32_t tick);
 void mouseAt(std::uint32_t tick, std::uint32_t kind, int x, int y);
 // A move to (x, y), a left press and a left release, all at tick.
 void clickAt(std::uint32_t tick, int x, int y);
+// A navigation press (a key or pad button going down) at tick.
+void navAt(std::uint32_t tick, NavPress press);
+// The window is minimised (false) or shown again (true) at tick; it opens
+// shown.
+void shownAt(std::uint32_t tick, bool shown);
+// What the game asked of the pad: the diagonals switch, and how many
+// rumbles since reset.
+bool padDiagonals();
+int rumbles();
 // The scale the window was opened at.
 int windowScale();
 
@@ -59,6 +69,18 @@ struct SoundEvent {
     std::string path;  // host path
 };
 const std::vector<SoundEvent>& sounds();
+
+// How many pacing waits (idleUntil calls) ran since reset.
+std::uint64_t waits();
+
+// With on, every pacing wait that finds the shown image changed notes the
+// tick and a digest of the whole image: the frames a player would see.
+struct Frame {
+    std::uint32_t tick;
+    std::uint64_t digest;
+};
+void recordFrames(bool on);
+const std::vector<Frame>& frames();
 
 // A pixel of the image the window shows (window coordinates).
 Color shownPixel(int x, int y);

@@ -672,6 +672,8 @@ bool takeFocusLost() {
 
 void setWindowScale(int scale) { state.requestedScale = scale; }
 
+bool windowShown() { return true; }
+
 std::uint32_t tickCount() { return static_cast<std::uint32_t>(monotonicNs() / NS_PER_MS); }
 
 std::int64_t elapsedMs() { return static_cast<std::int64_t>((monotonicNs() - processStartNs) / NS_PER_MS); }
@@ -697,7 +699,7 @@ bool eventsToRead(std::uint64_t nowNs, bool look) {
     return false;
 }
 
-std::uint32_t idleUntil(std::uint32_t since, std::uint32_t n) {
+std::uint32_t idleUntil(std::uint32_t since, std::uint32_t n, std::uint32_t /*passes*/) {
     bool slept = false;  // a sleep in this call watched the X connection
     std::uint64_t nowNs = monotonicNs();
     for (;;) {

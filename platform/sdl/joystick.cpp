@@ -1,0 +1,6 @@
+// The gamepad over SDL's GameController API.
+#include "../pad.h"
+
+void setPadDiagonals(bool /*on*/) {}
+
+void rumblePads() {}
