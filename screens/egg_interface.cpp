@@ -17,7 +17,10 @@ void EggInterface::paint() {
     columnButton(SLOT_BOTTOM, BACK_CAPTION).draw();
 }
 
-int EggInterface::run() { return runUntilBack(*this); }
+int EggInterface::run() {
+    runUntilBack(*this);
+    return 0;
+}
 
 void EggInterface::erase() { eraseScreen(); }
 

@@ -37,7 +37,10 @@ void HelpInterface::paint() {
     columnButton(SLOT_BOTTOM, BACK_CAPTION).draw();
 }
 
-int HelpInterface::run() { return runUntilBack(*this); }
+int HelpInterface::run() {
+    runUntilBack(*this);
+    return 0;
+}
 
 void HelpInterface::erase() { eraseScreen(); }
 
