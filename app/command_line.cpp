@@ -84,8 +84,25 @@ std::string helpText() {
            "  --help                show this help and exit\n"
            "  --version             show the version and exit\n"
            "\n"
+           "Keys (by their place on the keyboard, whatever the layout):\n"
+           "  W A S D, X, arrows, keypad 8 4 2 6   steer up, left, down, right\n"
+           "  Q E Z C, keypad 7 9 1 3              steer diagonally (MASTER SNAKE on)\n"
+           "  P                                    pause and resume\n"
+           "  Tab, Shift+Tab, Up, Down             move the highlight over the buttons\n"
+           "  Left, Right                          move it within a row (the options' < and >)\n"
+           "  Enter, keypad Enter, Space           press the highlighted button\n"
+           "  Esc                                  BACK (BACK TO MENU after a game); leave the menu\n"
+           "\n"
+           "Gamepad:\n"
+           "  d-pad, left stick    steer; move the highlight\n"
+           "  A                    press the highlighted button\n"
+           "  B                    as Esc\n"
+           "  Start                pause and resume; press the highlighted button\n"
+           "\n"
            "Environment:\n"
-           "  SNAKE3_SCALE=N        the window scale when --scale is not given\n";
+           "  SNAKE3_SCALE=N        the window scale when --scale is not given\n"
+           "  SDL_GAMECONTROLLERCONFIG  extra gamepad mappings (also read from\n"
+           "                        gamecontrollerdb.txt in ~/.local/share/snake3)\n";
 }
 
 std::string versionText() { return std::string("snake3 ") + SNAKE3_VERSION + "\n"; }

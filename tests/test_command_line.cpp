@@ -75,7 +75,8 @@ int run(std::vector<std::string> args, std::string& out, std::string& err) {
 TEST(CommandLine, HelpVersionAndErrorsEndTheProgramBeforeAnyWindow) {
     std::string out, err;
     EXPECT_EQ(run({"--help"}, out, err), 0);
-    for (const char* option : {"--scale N", "--help", "--version", "SNAKE3_SCALE"}) {
+    for (const char* option : {"--scale N", "--help", "--version", "SNAKE3_SCALE", "Tab", "Enter", "Esc", "Gamepad",
+                               "Start", "SDL_GAMECONTROLLERCONFIG"}) {
         EXPECT_NE(out.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(err, "");
