@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Measures the real window under a private Xvfb: launch-to-window time, idle menu CPU, in-play CPU and peak RSS.
+# Measures the real window under a private Xvfb: launch-to-window time, CPU and wake-ups of the idle menu, play, an idle options screen and the hidden window, and peak RSS.
 #
 # Usage: tools/measure_idle_cpu.sh [path/to/snake3] [seconds] [launches]
 #   seconds   how long each CPU share is measured (default 10)
@@ -9,7 +9,9 @@
 # With SNAKE3_SCALE=N (1 to 4) the window is shown N times as large, on a
 # 3840 x 2160 screen.
 # Measure a release build: cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release
-# The CPU shares are % of one core. The game runs in a scratch folder holding
+# The CPU shares are % of one core; wake-ups are voluntary context switches
+# per second, of the main thread and of all threads. The game runs in a
+# scratch folder holding
 # a copy of RESOURCES, so the settings of the working tree are never touched.
 set -euo pipefail
 
@@ -19,8 +21,11 @@ seconds=${2:-10}
 launches=${3:-5}
 
 # Goals.
-max_idle=3
-max_play=5
+max_idle=0.5
+max_idle_wakeups=25
+max_play=2
+max_play_wakeups=35  # the NORMAL level's 25 steps a second + 10
+max_quiet_wakeups=5  # an idle options screen; the hidden window
 max_rss_mb=20
 max_launch_ms=150
 
@@ -110,16 +115,31 @@ time_launch() {
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
 hz=$(getconf CLK_TCK)
+# Voluntary context switches: of the main thread, then of all threads.
+switches() {
+    local main all=0 n
+    main=$(awk '/^voluntary_ctxt_switches:/ { print $2 }' "/proc/$game_pid/task/$game_pid/status")
+    for n in /proc/"$game_pid"/task/*/status; do
+        all=$((all + $(awk '/^voluntary_ctxt_switches:/ { print $2 }' "$n" 2>/dev/null || echo 0)))
+    done
+    echo "$main $all"
+}
 
-# % of one core the game uses over the next $seconds.
-cpu_share() {
-    local t0 t1 c0 c1
+# Over the next $seconds: cpu (% of one core), main_wakeups and
+# all_wakeups (per second).
+measure() {
+    local t0 t1 c0 c1 s0 s1
     t0=$(date +%s%N)
     c0=$(cpu_ticks)
+    s0=$(switches)
     sleep "$seconds"
     c1=$(cpu_ticks)
+    s1=$(switches)
     t1=$(date +%s%N)
-    awk -v ticks=$((c1 - c0)) -v hz="$hz" -v ns=$((t1 - t0)) 'BEGIN { printf "%.1f\n", 100 * ticks / hz / (ns / 1e9) }'
+    read -r cpu main_wakeups all_wakeups < <(awk -v ticks=$((c1 - c0)) -v hz="$hz" -v ns=$((t1 - t0)) \
+        -v s0="$s0" -v s1="$s1" 'BEGIN {
+            split(s0, a, " "); split(s1, b, " "); secs = ns / 1e9
+            printf "%.2f %.1f %.1f\n", 100 * ticks / hz / secs, (b[1] - a[1]) / secs, (b[2] - a[2]) / secs }')
 }
 
 alive() {
@@ -130,8 +150,9 @@ alive() {
     fi
 }
 
-verdict() {  # value limit: "ok" when value <= limit
-    awk -v v="$1" -v l="$2" 'BEGIN { print (v <= l ? "ok" : "OVER") }'
+verdict() {  # value limit: "ok" when value <= limit; "-" when there is no limit
+    if [[ $2 == - ]]; then echo -; return; fi
+    awk -v v="$1" -v l="$2" 'BEGIN { print (v + 0 <= l + 0 ? "ok" : "OVER") }'
 }
 
 # Launches: each is timed to its mapped window, then ended.
@@ -147,26 +168,51 @@ median=$(echo "$sorted" | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }
 printf 'launch -> window mapped: median %s ms (all: %s) [goal <= %s ms: %s]\n' \
     "$median" "$(echo "$sorted" | paste -sd ' ')" "$max_launch_ms" "$(verdict "$median" "$max_launch_ms")"
 
+report() {  # name cpu_goal wakeup_goal
+    printf '%-18s %5s %% of one core [goal <= %s %%: %s]; wake-ups/s: main thread %s [goal <= %s: %s], all threads %s\n' \
+        "$1:" "$cpu" "$2" "$(verdict "$cpu" "$2")" "$main_wakeups" "$3" "$(verdict "$main_wakeups" "$3")" "$all_wakeups"
+}
+
 # The idle menu, once the opening animation is over.
 launch
 sleep 3
 alive
-idle=$(cpu_share)
+wid=$(xdotool search --onlyvisible --name '^snake3$' | head -n 1)
+measure
 alive
-printf 'idle main menu: %s %% of one core [goal <= %s %%: %s]\n' "$idle" "$max_idle" "$(verdict "$idle" "$max_idle")"
+report "idle main menu" "$max_idle" "$max_idle_wakeups"
+
+# Hidden (unmapped, as a minimised window is): nothing to show.
+xdotool windowunmap "$wid"
+sleep 1
+measure
+alive
+report "hidden menu" "-" "$max_quiet_wakeups"
+xdotool windowmap "$wid"
+sleep 1
+
+# OPTIONS, the pointer left on the board, then BACK.
+xdotool mousemove --window "$wid" $((709 * scale)) $((341 * scale)) click 1
+sleep 0.5
+xdotool mousemove --window "$wid" $((300 * scale)) $((300 * scale))
+sleep 1.5
+measure
+alive
+report "idle options" "-" "$max_quiet_wakeups"
+xdotool mousemove --window "$wid" $((709 * scale)) $((581 * scale)) click 1
+sleep 0.5
 
 # START, pointer moved away over the board, snake sent right.
-wid=$(xdotool search --onlyvisible --name '^snake3$' | head -n 1)
 xdotool mousemove --window "$wid" $((709 * scale)) $((301 * scale)) click 1
 sleep 0.5
 xdotool mousemove --window "$wid" $((300 * scale)) $((300 * scale))
 xdotool windowfocus "$wid"
 xdotool key d
-sleep 1
+sleep 1.5
 alive
-play=$(cpu_share)
+measure
 alive
-printf 'in play: %s %% of one core [goal <= %s %%: %s]\n' "$play" "$max_play" "$(verdict "$play" "$max_play")"
+report "in play" "$max_play" "$max_play_wakeups"
 
 if [[ -n ${SHOT:-} ]] && command -v import >/dev/null; then
     import -window root "$SHOT"
