@@ -375,6 +375,72 @@ class Journeys(unittest.TestCase):
         self.quit_from_menu(game)
         self.assertEqual(settings_values(self.workdir)["highScore"], score)
 
+    def test_keyboard_only(self):
+        """Launch to quit with the keyboard alone, not one mouse event: START, a game, PLAY AGAIN, BACK TO MENU,
+        OPTIONS left with Esc, HELP and back, QUIT."""
+        self.use_test_level(os.path.join(self.workdir, "RESOURCES", "DATA"))
+        self.write_data("CUSTOM.QZ3", SETTINGS.format(high=0, level=0, special=0))
+        game = self.start()
+        self.menu(game)
+        game.focus()
+
+        def white(top, left=624, width=150):
+            return lambda img: img.pixel(win(left + width // 2), win(top)) == WHITE
+
+        game.press("Down")  # shows the highlight on START
+        self.shown(game, white(SLOT_1), "START highlighted")
+        game.press("Return")
+        player = Player(self, game, LETTER_KEYS)
+        player.new_game()
+        if player.hunt_food():
+            player.run_into_wall()
+        game.press("Tab")  # shows the highlight on PLAY AGAIN
+        self.shown(game, white(SLOT_1), "PLAY AGAIN highlighted")
+        game.press("space")
+        player.new_game()
+        player.run_into_wall()
+        game.press("Tab")
+        game.press("Tab")
+        self.shown(game, white(SLOT_BOTTOM), "BACK TO MENU highlighted")
+        game.press("KP_Enter")
+        self.shown(game, lambda img: column(img) == MENU_COLUMN and white(SLOT_1)(img),
+                   "the menu, START still highlighted")
+
+        game.press("Down")
+        game.press("Return")  # OPTIONS
+        level_value, master_value = (405, 100, 495, 200), (405, 200, 495, 300)
+        img = self.shown(game, lambda img: column(img) == PAGE_COLUMN and has_ink(img, level_value),
+                         "the options screen")
+        before = img.region(win(405), win(100), win(495), win(200)), img.region(win(405), win(200), win(495), win(300))
+        game.press("Down")   # the level's "<"
+        game.press("Right")  # its ">"
+        self.shown(game, white(125, 500, 50), "the level's > highlighted")
+        game.press("Return")
+        game.press("Down")   # MASTER SNAKE's "<"
+        game.press("Return")
+        self.shown(game, lambda img: img.region(win(405), win(100), win(495), win(200)) != before[0] and
+                   img.region(win(405), win(200), win(495), win(300)) != before[1], "the level and the switch changed")
+        game.press("Escape")  # BACK; the menu stays although Esc is held a while
+        self.shown(game, lambda img: column(img) == MENU_COLUMN and white(SLOT_2)(img), "the menu, OPTIONS highlighted")
+        time.sleep(0.3)
+        self.assertIsNone(game.proc.poll(), "the Esc that left the options also left the game")
+        values = settings_values(self.workdir)
+        self.assertEqual((values["difficulty"], values["isMaster"]), (1, 1), values)
+
+        game.press("Down")
+        game.press("Return")  # HELP
+        self.shown(game, lambda img: column(img) == PAGE_COLUMN and img.pixel(win(85), win(460)) == WHITE,
+                   "the help page")
+        game.press("Escape")
+        self.shown(game, lambda img: column(img) == MENU_COLUMN and white(SLOT_3)(img), "the menu, HELP highlighted")
+        game.press("Down")
+        game.press("Down")
+        self.shown(game, white(SLOT_BOTTOM), "QUIT highlighted")
+        game.press("Return")
+        self.farewell(game)
+        self.assertEqual(game.wait_exit(), 0, game.stderr())
+        self.assertEqual(settings_values(self.workdir)["difficulty"], 1)
+
     def test_focus_loss_pauses_play_only(self):
         self.use_test_level(os.path.join(self.workdir, "RESOURCES", "DATA"))
         self.write_data("CUSTOM.QZ3", SETTINGS.format(high=0, level=0, special=0))
