@@ -1,14 +1,12 @@
-// The software canvas every backend draws through, with batch drawing and the mouse queue.
+// The software canvas every backend draws through, with batch drawing.
 #include <algorithm>
 #include <array>
-#include <deque>
 #include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "backend.h"
-#include "mouse.h"
 #include "text.h"
 #include "video.h"
 
@@ -26,7 +24,6 @@ int originX = 0;
 int originY = 0;
 Color lineColor = 0xFFFFFF;
 Color fillColor = 0xFFFFFF;
-std::deque<MouseMessage> mouseQueue;
 
 // The first pixel of the row from x on, before end, that is not c; end if
 // none. Rows are mostly long runs of one colour: look eight at a time.
@@ -374,21 +371,6 @@ RowSpan takeShownChange() {
     const RowSpan change = shownChange;
     shownChange = NO_CHANGE;
     return change;
-}
-
-void pushMouseMessage(const MouseMessage& message) {
-    if (static_cast<int>(mouseQueue.size()) < MOUSE_QUEUE_LIMIT) mouseQueue.push_back(message);
-}
-
-void clearMouseQueue() { mouseQueue.clear(); }
-
-bool peekMouseMessage() { return !mouseQueue.empty(); }
-
-MouseMessage getMouseMessage() {
-    if (mouseQueue.empty()) return MouseMessage{};
-    MouseMessage m = mouseQueue.front();
-    mouseQueue.pop_front();
-    return m;
 }
 
 void setOrigin(int x, int y) {
