@@ -1,14 +1,12 @@
-// The software canvas every backend draws through, with batch drawing and the mouse queue.
+// The software canvas every backend draws through, with batch drawing.
 #include <algorithm>
 #include <array>
-#include <deque>
 #include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "backend.h"
-#include "mouse.h"
 #include "text.h"
 #include "video.h"
 
@@ -26,7 +24,6 @@ int originX = 0;
 int originY = 0;
 Color lineColor = 0xFFFFFF;
 Color fillColor = 0xFFFFFF;
-std::deque<MouseMessage> mouseQueue;
 
 // The first pixel of the row from x on, before end, that is not c; end if
 // none. Rows are mostly long runs of one colour: look eight at a time.
@@ -201,19 +198,6 @@ struct RoundShape {
         return dx * dx + dy * dy <= 1.0;
     }
 
-    // Inside, with a neighbour (diagonals included) outside: a closed line
-    // without diagonal steps, so nested outlines one pixel apart leave no
-    // holes between them.
-    bool onOutline(int x, int y) const {
-        if (!contains(x, y)) return false;
-        for (int dy = -1; dy <= 1; ++dy) {
-            for (int dx = -1; dx <= 1; ++dx) {
-                if (!contains(x + dx, y + dy)) return true;
-            }
-        }
-        return false;
-    }
-
     bool inCornerRows(int y) const { return y < t + ry || y > b - ry; }
 };
 
@@ -225,39 +209,44 @@ struct Span {
 };
 
 // The outline of a rounded rectangle as runs of pixels, relative to its
-// top-left corner. Screen loops redraw the same few outlines a thousand
-// times a second, so each shape is worked out once.
+// top-left corner: the pixels inside with a neighbour (diagonals included)
+// outside. That is a closed line without diagonal steps, so nested outlines
+// one pixel apart leave no holes between them. Screen loops redraw the same
+// few outlines a thousand times a second, so each shape is worked out once.
+//
+// Each row of the shape is one run, symmetric about the middle. A pixel of
+// its left half is on the outline when it starts the row, or when the row
+// above or below starts at it or further right: the left part of the
+// outline runs from the row's start to the furthest start of the three
+// rows, several pixels where a corner is steep (and the whole row at the
+// top and the bottom).
 const std::vector<Span>& outlineOf(const RoundShape& s) {
     static std::map<std::array<int, 4>, std::vector<Span>> shapes;
-    const std::array<int, 4> key{s.r - s.l, s.b - s.t, s.rx, s.ry};
+    const int w = s.r - s.l;
+    const int h = s.b - s.t;
+    const std::array<int, 4> key{w, h, s.rx, s.ry};
     auto it = shapes.find(key);
     if (it != shapes.end()) return it->second;
     if (shapes.size() >= 256) shapes.clear();
-    std::vector<Span> spans;
-    auto add = [&](int x, int y) {
-        const int dx = x - s.l;
-        const int dy = y - s.t;
-        if (!spans.empty() && spans.back().dy == dy && spans.back().dx1 == dx - 1) {
-            spans.back().dx1 = dx;
-        } else {
-            spans.push_back(Span{dy, dx, dx});
-        }
-    };
+    // Where each row starts, from the left edge, with a row past the right
+    // edge above and below the shape.
+    std::vector<int> start(static_cast<size_t>(h) + 3, w);
     for (int y = s.t; y <= s.b; ++y) {
-        if (y == s.t || y == s.b) {
-            for (int x = s.l; x <= s.r; ++x) {
-                if (s.contains(x, y)) add(x, y);
-            }
-        } else if (s.inCornerRows(y) && s.rx > 0) {
-            for (int x = s.l; x < s.l + s.rx; ++x) {
-                if (s.onOutline(x, y)) add(x, y);
-            }
-            for (int x = s.r - s.rx + 1; x <= s.r; ++x) {
-                if (s.onOutline(x, y)) add(x, y);
-            }
+        int x = s.l;
+        if (s.inCornerRows(y)) {
+            while (x < s.r && !s.contains(x, y)) ++x;
+        }
+        start[static_cast<size_t>(y - s.t) + 1] = x - s.l;
+    }
+    std::vector<Span> spans;
+    for (int dy = 0; dy <= h; ++dy) {
+        const int first = start[static_cast<size_t>(dy) + 1];
+        const int last = std::max({first, start[static_cast<size_t>(dy)], start[static_cast<size_t>(dy) + 2]});
+        if (w - last <= last + 1) {
+            spans.push_back(Span{dy, first, w - first});  // the two parts meet
         } else {
-            add(s.l, y);
-            add(s.r, y);
+            spans.push_back(Span{dy, first, last});
+            spans.push_back(Span{dy, w - last, w - first});
         }
     }
     return shapes.emplace(key, std::move(spans)).first->second;
@@ -374,21 +363,6 @@ RowSpan takeShownChange() {
     const RowSpan change = shownChange;
     shownChange = NO_CHANGE;
     return change;
-}
-
-void pushMouseMessage(const MouseMessage& message) {
-    if (static_cast<int>(mouseQueue.size()) < MOUSE_QUEUE_LIMIT) mouseQueue.push_back(message);
-}
-
-void clearMouseQueue() { mouseQueue.clear(); }
-
-bool peekMouseMessage() { return !mouseQueue.empty(); }
-
-MouseMessage getMouseMessage() {
-    if (mouseQueue.empty()) return MouseMessage{};
-    MouseMessage m = mouseQueue.front();
-    mouseQueue.pop_front();
-    return m;
 }
 
 void setOrigin(int x, int y) {

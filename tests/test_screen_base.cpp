@@ -1,4 +1,9 @@
 // The canvas rules, buttons, mouse pumping at every window scale, key priorities and the pacing wait.
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "fixture.h"
 #include "platform/clock.h"
 #include "platform/scale.h"
@@ -40,6 +45,125 @@ TEST_F(ScreenBase, RoundRectOutlineRunsThroughBothCornersWithRoundedCorners) {
     clearRoundRect(100, 100, 200, 150, 20, 20);
     EXPECT_EQ(headless::shownPixel(win(150), win(100)), 0u);
 }
+
+// Outlines whose corner ellipses are far from round, steep or flat, with
+// the side panel's corners to compare; points: pixels, from the top-left
+// corner, that the line must take in.
+struct SteepOutline {
+    const char* name;
+    int l, t, r, b, ew, eh;
+    std::vector<std::pair<int, int>> points;
+};
+
+void PrintTo(const SteepOutline& c, std::ostream* out) { *out << c.name; }
+
+class SteepOutlineTest : public ScreenBase, public ::testing::WithParamInterface<SteepOutline> {
+protected:
+    // The canvas around the shape, margin pixels wide, white pixels set.
+    struct Box {
+        int left, top, width, height;
+        std::vector<bool> set;
+        bool at(int x, int y) const { return set[static_cast<size_t>(y - top) * width + (x - left)]; }
+    };
+    static Box grabAround(const SteepOutline& c, int margin) {
+        Box box{c.l - margin, c.t - margin, c.r - c.l + 2 * margin + 1, c.b - c.t + 2 * margin + 1, {}};
+        for (int y = box.top; y < box.top + box.height; ++y) {
+            for (int x = box.left; x < box.left + box.width; ++x) {
+                box.set.push_back(headless::canvasPixel(win(x), win(y)) == 0xFFFFFFu);
+            }
+        }
+        return box;
+    }
+    // The black pixels reached from (x, y) through black pixels, stepping
+    // to the four sides, and diagonally too when asked.
+    static std::vector<bool> reach(const Box& box, int x, int y, bool diagonally) {
+        std::vector<bool> seen(box.set.size(), false);
+        std::vector<std::pair<int, int>> todo;
+        auto visit = [&](int px, int py) {
+            if (px < box.left || py < box.top || px >= box.left + box.width || py >= box.top + box.height) return;
+            const size_t i = static_cast<size_t>(py - box.top) * box.width + (px - box.left);
+            if (seen[i] || box.set[i]) return;
+            seen[i] = true;
+            todo.emplace_back(px, py);
+        };
+        visit(x, y);
+        while (!todo.empty()) {
+            const auto [px, py] = todo.back();
+            todo.pop_back();
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if (diagonally || dx == 0 || dy == 0) visit(px + dx, py + dy);
+                }
+            }
+        }
+        return seen;
+    }
+};
+
+// One outline: through the given edges, closed against anything slipping
+// in even diagonally, and one pixel wide, every pixel touching the outside.
+TEST_P(SteepOutlineTest, IsAClosedLineOnePixelWide) {
+    const SteepOutline& c = GetParam();
+    setLineColor(0xFFFFFF);
+    roundRect(c.l, c.t, c.r, c.b, c.ew, c.eh);
+    const Box box = grabAround(c, 1);
+    const int mx = (c.l + c.r) / 2;
+    const int my = (c.t + c.b) / 2;
+    EXPECT_TRUE(box.at(mx, c.t) && box.at(mx, c.b) && box.at(c.l, my) && box.at(c.r, my));
+    for (const auto& [x, y] : c.points) EXPECT_TRUE(box.at(c.l + x, c.t + y)) << "(" << x << ", " << y << ")";
+
+    const std::vector<bool> outside = reach(box, box.left, box.top, true);
+    EXPECT_FALSE(box.at(mx, my));
+    EXPECT_FALSE(outside[static_cast<size_t>(my - box.top) * box.width + (mx - box.left)]) << "the line has a gap";
+    std::string thick;  // the first pixel of the line away from the outside
+    for (int y = c.t; y <= c.b && thick.empty(); ++y) {
+        for (int x = c.l; x <= c.r && thick.empty(); ++x) {
+            if (!box.at(x, y)) continue;
+            bool touches = false;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    touches = touches || outside[static_cast<size_t>(y + dy - box.top) * box.width + (x + dx - box.left)];
+                }
+            }
+            if (!touches) thick = "(" + std::to_string(x - c.l) + ", " + std::to_string(y - c.t) + ")";
+        }
+    }
+    EXPECT_EQ(thick, "");
+}
+
+// Five outlines one pixel apart, the shape the innermost, as the panel and
+// the buttons nest theirs: every black pixel is outside them all or inside
+// them all, none is left between two.
+TEST_P(SteepOutlineTest, NestedOutlinesLeaveNoHoles) {
+    const SteepOutline& c = GetParam();
+    setLineColor(0xFFFFFF);
+    for (int i = 0; i < 5; ++i) roundRect(c.l - i, c.t - i, c.r + i, c.b + i, c.ew, c.eh);
+    const Box box = grabAround(c, 6);
+    const std::vector<bool> outside = reach(box, box.left, box.top, false);
+    const std::vector<bool> inside = reach(box, (c.l + c.r) / 2, (c.t + c.b) / 2, false);
+    std::string holes;  // from the top-left corner
+    for (int y = box.top; y < box.top + box.height; ++y) {
+        for (int x = box.left; x < box.left + box.width; ++x) {
+            const size_t i = static_cast<size_t>(y - box.top) * box.width + (x - box.left);
+            if (!box.set[i] && !outside[i] && !inside[i]) {
+                holes += " (" + std::to_string(x - c.l) + ", " + std::to_string(y - c.t) + ")";
+            }
+        }
+    }
+    EXPECT_EQ(holes, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corners, SteepOutlineTest,
+    ::testing::Values(SteepOutline{"Narrow3x5", 0, 0, 2, 4, 2, 6, {{1, 1}, {1, 3}}},
+                      SteepOutline{"Tall8x200", 0, 0, 40, 120, 8, 200, {}},
+                      SteepOutline{"Flat200x8", 0, 0, 120, 40, 200, 8, {}},
+                      SteepOutline{"Column12x200", 0, 0, 6, 100, 12, 200, {}},
+                      SteepOutline{"Row200x12", 0, 0, 100, 6, 200, 12, {}},
+                      SteepOutline{"Tall4x300", 0, 0, 4, 150, 4, 300, {}},
+                      SteepOutline{"Flat120x4", 0, 0, 60, 30, 120, 4, {}},
+                      SteepOutline{"Panel20x20", 0, 0, 150, 264, 20, 20, {}}),
+    [](const ::testing::TestParamInfo<SteepOutline>& info) { return std::string(info.param.name); });
 
 TEST_F(ScreenBase, TextIsPlacedByFormatAndClippedToItsRectangle) {
     const Rect rect{100, 100, 300, 140};

@@ -1,0 +1,164 @@
+// The SDL2 window's input: its events read, the keys held, mouse messages, the focus and the close box.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "../focus.h"
+#include "../keys.h"
+#include "../mouse.h"
+#include "../scale.h"
+#include "../video.h"
+#include "sdl_window.h"
+
+using namespace sdlwindow;
+
+namespace {
+
+std::int16_t clamp16(long v) {
+    if (v < INT16_MIN) return INT16_MIN;
+    if (v > INT16_MAX) return INT16_MAX;
+    return static_cast<std::int16_t>(v);
+}
+
+std::uint8_t mouseFlags() {
+    std::uint8_t flags = 0;
+    const SDL_Keymod mod = SDL_GetModState();
+    if (mod & KMOD_CTRL) flags |= MOUSE_FLAG_CTRL;
+    if (mod & KMOD_SHIFT) flags |= MOUSE_FLAG_SHIFT;
+    if (state.buttons & SDL_BUTTON_LMASK) flags |= MOUSE_FLAG_LEFT;
+    if (state.buttons & SDL_BUTTON_MMASK) flags |= MOUSE_FLAG_MIDDLE;
+    if (state.buttons & SDL_BUTTON_RMASK) flags |= MOUSE_FLAG_RIGHT;
+    return flags;
+}
+
+void pushMouse(std::uint32_t kind, long x, long y, long wheel = 0) {
+    MouseMessage m{};
+    m.kind = kind;
+    m.flags = mouseFlags();
+    m.x = clamp16(windowToCanvas(static_cast<int>(x), state.scale));
+    m.y = clamp16(windowToCanvas(static_cast<int>(y), state.scale));
+    m.wheel = clamp16(wheel);
+    pushMouseMessage(m);
+}
+
+void mouseButton(const SDL_MouseButtonEvent& e, bool down) {
+    std::uint32_t kind = 0;
+    switch (e.button) {
+    case SDL_BUTTON_LEFT: kind = down ? MOUSE_LEFT_DOWN : MOUSE_LEFT_UP; break;
+    case SDL_BUTTON_RIGHT: kind = down ? MOUSE_RIGHT_DOWN : MOUSE_RIGHT_UP; break;
+    case SDL_BUTTON_MIDDLE: kind = down ? MOUSE_MIDDLE_DOWN : MOUSE_MIDDLE_UP; break;
+    default: return;
+    }
+    // The flags tell the buttons as they are after this event.
+    if (down) {
+        state.buttons |= SDL_BUTTON(e.button);
+    } else {
+        state.buttons &= ~SDL_BUTTON(e.button);
+    }
+    pushMouse(kind, e.x, e.y);
+}
+
+[[noreturn]] void quitNow() {
+    closeWindow();
+    std::exit(0);
+}
+
+SDL_Scancode scancodeOf(PhysicalKey key) {
+    switch (key) {
+    case PhysicalKey::Escape: return SDL_SCANCODE_ESCAPE;
+    case PhysicalKey::W: return SDL_SCANCODE_W;
+    case PhysicalKey::E: return SDL_SCANCODE_E;
+    case PhysicalKey::D: return SDL_SCANCODE_D;
+    case PhysicalKey::C: return SDL_SCANCODE_C;
+    case PhysicalKey::S: return SDL_SCANCODE_S;
+    case PhysicalKey::X: return SDL_SCANCODE_X;
+    case PhysicalKey::Z: return SDL_SCANCODE_Z;
+    case PhysicalKey::A: return SDL_SCANCODE_A;
+    case PhysicalKey::Q: return SDL_SCANCODE_Q;
+    case PhysicalKey::P: return SDL_SCANCODE_P;
+    case PhysicalKey::Up: return SDL_SCANCODE_UP;
+    case PhysicalKey::Down: return SDL_SCANCODE_DOWN;
+    case PhysicalKey::Left: return SDL_SCANCODE_LEFT;
+    case PhysicalKey::Right: return SDL_SCANCODE_RIGHT;
+    case PhysicalKey::Keypad1: return SDL_SCANCODE_KP_1;
+    case PhysicalKey::Keypad2: return SDL_SCANCODE_KP_2;
+    case PhysicalKey::Keypad3: return SDL_SCANCODE_KP_3;
+    case PhysicalKey::Keypad4: return SDL_SCANCODE_KP_4;
+    case PhysicalKey::Keypad6: return SDL_SCANCODE_KP_6;
+    case PhysicalKey::Keypad7: return SDL_SCANCODE_KP_7;
+    case PhysicalKey::Keypad8: return SDL_SCANCODE_KP_8;
+    case PhysicalKey::Keypad9: return SDL_SCANCODE_KP_9;
+    }
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+bool physicalKeyHeld(PhysicalKey key) {
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    const SDL_Scancode code = scancodeOf(key);
+    return keys != nullptr && code > 0 && code < count && keys[code] != 0;
+}
+
+}  // namespace
+
+// Read every waiting window event.
+void sdlwindow::pumpEvents() {
+    state.eventsMayWait = false;
+    state.lastPumpNs = monotonicNs();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            quitNow();
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE: quitNow();
+            case SDL_WINDOWEVENT_EXPOSED: state.exposed = true; break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: state.focusLost = true; break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESTORED: state.surfaceLost = true; break;
+            default: break;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            state.buttons = e.motion.state;
+            pushMouse(MOUSE_MOVE, e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN: mouseButton(e.button, true); break;
+        case SDL_MOUSEBUTTONUP: mouseButton(e.button, false); break;
+        case SDL_MOUSEWHEEL: {
+            // One notch is 120, positive away from the user.
+            long wheel = std::lround(e.wheel.preciseY * 120.0f);
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) wheel = -wheel;
+            pushMouse(MOUSE_WHEEL, e.wheel.mouseX, e.wheel.mouseY, wheel);
+            break;
+        }
+        default: break;
+        }
+    }
+    readHeldKeys();
+}
+
+// SDL's key state only changes while events are read, so the game keys
+// are worked out then, and the menus' and the game's many key questions
+// between two readings cost a bit test each.
+void sdlwindow::readHeldKeys() {
+    std::uint32_t held = 0;
+    for (int k = 0; k <= static_cast<int>(Key::P); ++k) {
+        if (anyBoundKeyHeld(static_cast<Key>(k), physicalKeyHeld)) held |= 1u << k;
+    }
+    state.heldKeys = held;
+}
+
+bool keyDown(Key key) {
+    if (state.window == nullptr) {
+        return false;
+    }
+    return (state.heldKeys >> static_cast<int>(key)) & 1u;
+}
+
+bool takeFocusLost() {
+    const bool lost = state.focusLost;
+    state.focusLost = false;
+    return lost;
+}

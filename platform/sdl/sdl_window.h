@@ -1,0 +1,64 @@
+// What the SDL backend's video, input and timer files share: the window's state and the calls between them.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <cstdint>
+
+#include "../backend.h"
+#include "../scale.h"
+
+namespace sdlwindow {
+
+constexpr std::uint64_t NS_PER_MS = 1000000;
+constexpr std::uint64_t NS_PER_S = 1000000000;
+// Refresh rate assumed when the display does not tell (or tells nonsense).
+constexpr int DEFAULT_REFRESH_HZ = 60;
+
+struct WindowState {
+    SDL_Window* window = nullptr;
+    bool videoStarted = false;
+    std::uint64_t frameNs = NS_PER_S / DEFAULT_REFRESH_HZ;
+    std::uint64_t nextFrameNs = 0;  // no frame before this moment
+    bool framePending = false;      // the shown image changed since the last frame
+    RowSpan pendingRows = NO_CHANGE;  // the rows that changed meanwhile
+    bool exposed = false;           // the window system lost our pixels: show them again
+    bool surfaceLost = false;       // the window surface was recreated: convert again
+    std::uint32_t buttons = 0;      // mouse buttons down, as SDL_BUTTON masks
+    int requestedScale = FITTING_WINDOW_SCALE;
+    int scale = 1;                  // window pixels per canvas pixel, each way
+    bool focusLost = false;         // lost the keyboard focus since takeFocusLost last looked
+    // The X server's connection (x11 driver only). Reading events costs
+    // several system calls even when none came, so over X they are read
+    // only when the connection has input; other drivers read on every pass.
+    Display* x11 = nullptr;
+    bool eventsMayWait = true;      // read events before trusting the connection's silence
+    std::uint64_t lastPumpNs = 0;   // when events were last read
+    std::uint64_t lastInputNs = 0;  // when input last came from X
+    std::uint32_t heldKeys = 0;     // the game keys held when events were last read, bit per Key
+};
+
+// The one window's state, kept in video.cpp.
+extern WindowState state;
+
+// In timer.cpp: the monotonic clock, read by the pacing, by pumpEvents and by openWindow.
+std::uint64_t monotonicNs();
+// In timer.cpp: called by openWindow once SDL has put its SIGINT and SIGTERM handlers in place.
+void startSignalNote();
+// In timer.cpp: called when the window closes (or fails to open), before SDL takes its handlers away.
+void stopSignalNote();
+// In timer.cpp: called by openWindow with the X connection of a window opened by the x11 driver.
+void startXWatch(int connection);
+// In timer.cpp: called when the window closes (or fails to open).
+void stopXWatch();
+
+// In input.cpp: called by idleUntil when events are to be read: reads every waiting window event.
+void pumpEvents();
+// In input.cpp: called by pumpEvents after the events and by openWindow: notes the game keys held.
+void readHeldKeys();
+
+// In video.cpp: called by idleUntil on every pass while the window is open, to show a frame when one is due.
+bool serveFrame(std::uint64_t nowNs);
+
+}  // namespace sdlwindow

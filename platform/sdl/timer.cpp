@@ -1,0 +1,231 @@
+// The SDL2 window's clocks and pacing: tick counters, the sleep between passes, the X watch, the signal note.
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <ctime>
+
+#include <poll.h>
+#include <sys/epoll.h>
+#include <unistd.h>
+
+#include "../clock.h"
+#include "sdl_window.h"
+
+using namespace sdlwindow;
+
+namespace {
+
+// Longest sleep: without an X connection to watch, the window's events are
+// read after each, so that the close box and the mouse stay responsive
+// during long waits.
+constexpr std::uint64_t MAX_SLEEP_NS = 10 * NS_PER_MS;
+// Over X, a sleep wakes as soon as input arrives; the events are still
+// read when none does, for SDL's own upkeep: often for a while after
+// input, since SDL reports a change of focus a fifth of a second after X
+// told it; seldom otherwise, as keeping the screen saver away needs.
+constexpr std::uint64_t X_UPKEEP_AFTER_INPUT_NS = 50 * NS_PER_MS;
+constexpr std::uint64_t X_AFTER_INPUT_NS = 1000 * NS_PER_MS;
+constexpr std::uint64_t X_UPKEEP_NS = 1000 * NS_PER_MS;
+
+// Taken during static initialisation, i.e. as the process starts.
+const std::uint64_t processStartNs = monotonicNs();
+
+// Watches the X connection while the game sleeps: through an epoll set
+// made once (the kernel then has less to do on each of the thousand sleeps
+// a second than for a poll), or through ppoll when epoll_pwait2 is missing.
+class XWatch {
+public:
+    void start(int connection) {
+        stop();
+        fd_ = connection;
+        epoll_ = epoll_create1(EPOLL_CLOEXEC);
+        epoll_event event{};
+        event.events = EPOLLIN;
+        if (epoll_ >= 0 && epoll_ctl(epoll_, EPOLL_CTL_ADD, fd_, &event) != 0) closeEpoll();
+    }
+
+    void stop() {
+        closeEpoll();
+        fd_ = -1;
+    }
+
+    // True when the connection has input now or before the deadline (a
+    // moment that has passed: just look); sleeps until one or the other.
+    // now: the monotonic clock, just read.
+    bool inputBefore(std::uint64_t deadline, std::uint64_t now) {
+        const std::uint64_t wait = deadline > now ? deadline - now : 0;
+        const timespec ts{static_cast<time_t>(wait / NS_PER_S), static_cast<long>(wait % NS_PER_S)};
+        if (epoll_ >= 0) {
+            epoll_event event{};
+            const int ready = epoll_pwait2(epoll_, &event, 1, &ts, nullptr);
+            if (ready >= 0 || errno != ENOSYS) {
+                return ready != 0;  // input, or an interruption: read the events to be sure
+            }
+            closeEpoll();  // a kernel older than 5.11
+        }
+        pollfd watched{fd_, POLLIN, 0};
+        return ppoll(&watched, 1, &ts, nullptr) != 0;
+    }
+
+private:
+    void closeEpoll() {
+        if (epoll_ >= 0) close(epoll_);
+        epoll_ = -1;
+    }
+
+    int fd_ = -1;
+    int epoll_ = -1;
+};
+
+XWatch xWatch;
+
+// SDL turns SIGINT and SIGTERM into a quit event, which comes when the
+// events are next read. A signal that comes during a sleep cuts it short,
+// and the events are read at once; one that comes while the game is busy
+// is noted here, so that the next pass reads them.
+class SignalNote {
+public:
+    // Called once SDL has put its handlers in place.
+    void start() {
+        for (int i = 0; i < 2; ++i) {
+            struct sigaction current {};
+            if (sigaction(SIGNALS[i], nullptr, &current) != 0 || current.sa_handler == SIG_DFL ||
+                current.sa_handler == SIG_IGN || (current.sa_flags & SA_SIGINFO) != 0 ||
+                current.sa_handler == note) {
+                continue;  // no handler of SDL's to go before
+            }
+            sdl_[i] = current;
+            struct sigaction ours = current;
+            ours.sa_handler = note;
+            sigaction(SIGNALS[i], &ours, nullptr);
+        }
+    }
+
+    // Called before SDL takes its handlers away.
+    void stop() {
+        for (int i = 0; i < 2; ++i) {
+            struct sigaction current {};
+            if (sigaction(SIGNALS[i], nullptr, &current) == 0 && current.sa_handler == note) {
+                sigaction(SIGNALS[i], &sdl_[i], nullptr);
+            }
+        }
+        came_ = 0;
+    }
+
+    // True once after a signal came.
+    bool take() {
+        if (came_ == 0) {
+            return false;
+        }
+        came_ = 0;
+        return true;
+    }
+
+private:
+    static constexpr int SIGNALS[2] = {SIGINT, SIGTERM};
+
+    static void note(int number) {
+        came_ = 1;
+        const struct sigaction& sdl = sdl_[number == SIGINT ? 0 : 1];
+        if (sdl.sa_handler != SIG_DFL && sdl.sa_handler != SIG_IGN) {
+            sdl.sa_handler(number);
+        }
+    }
+
+    static inline volatile std::sig_atomic_t came_ = 0;
+    static inline struct sigaction sdl_[2]{};
+};
+
+SignalNote signalNote;
+
+void sleepUntilNs(std::uint64_t deadline) {
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(deadline / NS_PER_S);
+    ts.tv_nsec = static_cast<long>(deadline % NS_PER_S);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
+}
+
+// Whether the window's events must be read now; look: ask the X
+// connection when nothing else tells.
+bool eventsToRead(std::uint64_t nowNs, bool look) {
+    if (state.x11 == nullptr || signalNote.take()) {
+        return true;
+    }
+    if (state.eventsMayWait || QLength(state.x11) > 0) {
+        state.lastInputNs = nowNs;
+        return true;
+    }
+    const std::uint64_t upkeep = nowNs - state.lastInputNs < X_AFTER_INPUT_NS ? X_UPKEEP_AFTER_INPUT_NS : X_UPKEEP_NS;
+    if (nowNs - state.lastPumpNs >= upkeep) {
+        return true;
+    }
+    if (look && xWatch.inputBefore(0, nowNs)) {
+        state.lastInputNs = nowNs;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::uint64_t sdlwindow::monotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::uint64_t>(ts.tv_sec) * NS_PER_S + static_cast<std::uint64_t>(ts.tv_nsec);
+}
+
+void sdlwindow::startSignalNote() { signalNote.start(); }
+
+void sdlwindow::stopSignalNote() { signalNote.stop(); }
+
+void sdlwindow::startXWatch(int connection) { xWatch.start(connection); }
+
+void sdlwindow::stopXWatch() { xWatch.stop(); }
+
+std::uint32_t tickCount() { return static_cast<std::uint32_t>(monotonicNs() / NS_PER_MS); }
+
+std::int64_t elapsedMs() { return static_cast<std::int64_t>((monotonicNs() - processStartNs) / NS_PER_MS); }
+
+std::uint32_t idleUntil(std::uint32_t since, std::uint32_t n) {
+    bool slept = false;  // a sleep in this call watched the X connection
+    std::uint64_t nowNs = monotonicNs();
+    for (;;) {
+        if (state.window != nullptr) {
+            // Events are read before returning; a pass that sleeps wakes
+            // as soon as some arrive.
+            const bool leaving = static_cast<std::uint32_t>(nowNs / NS_PER_MS) - since >= n;
+            if (eventsToRead(nowNs, leaving && !slept)) {
+                pumpEvents();
+                nowNs = monotonicNs();
+            }
+            if (serveFrame(nowNs)) {
+                nowNs = monotonicNs();
+            }
+        }
+        const std::uint64_t nowMs = nowNs / NS_PER_MS;
+        const std::uint32_t passed = static_cast<std::uint32_t>(nowMs) - since;
+        if (passed >= n) {
+            return static_cast<std::uint32_t>(nowMs);
+        }
+        // The tick counter reaches since + n at the start of that millisecond.
+        std::uint64_t wake = (nowMs + (n - passed)) * NS_PER_MS;
+        if (state.window != nullptr) {
+            if (state.framePending && state.nextFrameNs < wake) {
+                wake = state.nextFrameNs;
+            }
+            if (wake > nowNs + MAX_SLEEP_NS) {
+                wake = nowNs + MAX_SLEEP_NS;
+            }
+        }
+        if (state.x11 != nullptr) {
+            slept = true;
+            if (xWatch.inputBefore(wake, nowNs)) {
+                state.eventsMayWait = true;
+            }
+        } else {
+            sleepUntilNs(wake);
+        }
+        nowNs = monotonicNs();
+    }
+}

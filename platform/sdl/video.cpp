@@ -1,0 +1,352 @@
+// The SDL2 window: opening and closing it, frames scaled to it, its scale, its icon and its name.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "../backend.h"
+#include "../icon.h"
+#include "../scale.h"
+#include "../text.h"
+#include "../video.h"
+#include "sdl_window.h"
+
+// The audio device lives in sound.cpp; the window opens it early (so the
+// first sound starts without delay) and closes it with everything else.
+namespace sdlsound {
+void openDevice();
+void closeDevice();
+}  // namespace sdlsound
+
+namespace sdlwindow {
+WindowState state;
+}  // namespace sdlwindow
+
+using namespace sdlwindow;
+
+namespace {
+
+std::string lastError;
+
+// The executable's file name without folder and extension.
+std::string programName() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) {
+        return "snake3";
+    }
+    std::string path(buf, static_cast<std::size_t>(n));
+    const std::string deleted = " (deleted)";
+    if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0) {
+        path.erase(path.size() - deleted.size());
+    }
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) {
+        name.erase(dot);
+    }
+    return name.empty() ? "snake3" : name;
+}
+
+// The game's icon, at the size desktops show most.
+void setIcon(SDL_Window* window) {
+    constexpr int SIZE = 64;
+    const std::vector<std::uint8_t> grey = iconPixels(SIZE);
+    std::vector<Uint32> argb;
+    for (std::uint8_t g : grey) argb.push_back(0xFF000000u | 0x010101u * g);
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), SIZE, SIZE, 32, SIZE * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon != nullptr) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+}
+
+int refreshRate(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 24 &&
+        mode.refresh_rate <= 1000) {
+        return mode.refresh_rate;
+    }
+    return DEFAULT_REFRESH_HZ;
+}
+
+// One canvas row (0x00BBGGRR) as a window row: each pixel converted and
+// repeated scale times.
+template <int Scale, typename Convert>
+void expandRow(const std::uint32_t* src, std::uint32_t* dst, int width, Convert convert) {
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t p = convert(src[x]);
+        for (int k = 0; k < Scale; ++k) {
+            dst[x * Scale + k] = p;
+        }
+    }
+}
+
+template <typename Convert>
+void expandRow(int scale, const std::uint32_t* src, std::uint32_t* dst, int width, Convert convert) {
+    switch (scale) {
+    case 1: expandRow<1>(src, dst, width, convert); break;
+    case 2: expandRow<2>(src, dst, width, convert); break;
+    case 3: expandRow<3>(src, dst, width, convert); break;
+    default: expandRow<4>(src, dst, width, convert); break;
+    }
+}
+
+// Copy the rows of the shown image that differ from what the window shows
+// (all the given rows, whole, when redraw is set) to the window, each
+// canvas pixel as a square of scale x scale window pixels; only the given
+// columns can differ.
+void present(RowSpan rows, bool redraw) {
+    SDL_Surface* surface = SDL_GetWindowSurface(state.window);
+    if (surface == nullptr) {
+        return;
+    }
+    const int s = state.scale;
+    const int w = std::min(surface->w / s, WINDOW_WIDTH);
+    const int h = std::min(surface->h / s, WINDOW_HEIGHT);
+    rows.first = std::max(rows.first, 0);
+    rows.last = std::min(rows.last, h - 1);
+    const int x0 = redraw ? 0 : std::max(rows.left, 0);
+    const int x1 = redraw ? w - 1 : std::min(rows.right, w - 1);
+    if (rows.empty() || x0 > x1) {
+        return;
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        return;
+    }
+    const Uint32 format = surface->format->format;
+    const std::size_t bytes = surface->format->BytesPerPixel;
+    auto* dstBase = static_cast<std::uint8_t*>(surface->pixels);
+    const std::size_t pitch = static_cast<std::size_t>(surface->pitch);
+    const int n = x1 - x0 + 1;  // canvas pixels a row sends
+    const std::size_t rowBytes = static_cast<std::size_t>(n) * s * bytes;
+    const bool rgb = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    const bool bgr = format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888;
+
+    // One window row is made here first, then compared with what the
+    // window shows: drawing often puts back the pixels it cleared in the
+    // same pass, and such rows need not be sent again.
+    static std::vector<std::uint32_t> wide;
+    static std::vector<std::uint8_t> narrow;
+    wide.resize((rowBytes + 3) / 4);
+    // Runs of rows that changed, in window pixels.
+    static std::vector<SDL_Rect> runs;
+    runs.clear();
+    for (int y = rows.first; y <= rows.last; ++y) {
+        const std::uint32_t* from = shownRow(y) + x0;
+        if (rgb) {
+            // The usual X11 visual: 0xAARRGGBB; swap red and blue.
+            expandRow(s, from, wide.data(), n, [](std::uint32_t p) {
+                return 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+            });
+        } else if (bgr) {
+            // Same layout as the canvas.
+            expandRow(s, from, wide.data(), n, [](std::uint32_t p) { return p | 0xFF000000u; });
+        } else {
+            // Any other visual: let SDL convert (the canvas is ABGR8888 with
+            // alpha 0, which SDL ignores when the target has no alpha).
+            narrow.resize(static_cast<std::size_t>(n) * bytes);
+            SDL_ConvertPixels(n, 1, SDL_PIXELFORMAT_XBGR8888, from, WINDOW_WIDTH * 4, format, narrow.data(),
+                              static_cast<int>(narrow.size()));
+            auto* out = reinterpret_cast<std::uint8_t*>(wide.data());
+            for (int x = 0; x < n; ++x) {
+                for (int k = 0; k < s; ++k) {
+                    std::memcpy(out + (static_cast<std::size_t>(x) * s + k) * bytes, &narrow[x * bytes], bytes);
+                }
+            }
+        }
+        std::uint8_t* to = dstBase + static_cast<std::size_t>(y) * s * pitch + static_cast<std::size_t>(x0) * s * bytes;
+        if (!redraw && std::memcmp(to, wide.data(), rowBytes) == 0) {
+            continue;
+        }
+        for (int k = 0; k < s; ++k) {
+            std::memcpy(to + k * pitch, wide.data(), rowBytes);
+        }
+        if (!runs.empty() && runs.back().y + runs.back().h == y * s) {
+            runs.back().h += s;
+        } else {
+            runs.push_back(SDL_Rect{x0 * s, y * s, n * s, s});
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    if (!runs.empty()) {
+        SDL_UpdateWindowSurfaceRects(state.window, runs.data(), static_cast<int>(runs.size()));
+    }
+}
+
+// The scale the window opens at: the one asked for, or the largest that
+// fits the usable area of the display the window opens on.
+int chooseScale() {
+    if (state.requestedScale != FITTING_WINDOW_SCALE) {
+        return state.requestedScale;
+    }
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0) {
+        return MIN_WINDOW_SCALE;
+    }
+    return fittingScale(usable.w, usable.h);
+}
+
+void stopVideo() {
+    stopSignalNote();
+    stopXWatch();
+    state.x11 = nullptr;
+    if (state.window != nullptr) {
+        SDL_DestroyWindow(state.window);
+        state.window = nullptr;
+    }
+    if (state.videoStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        state.videoStarted = false;
+    }
+}
+
+// Only drivers that show a real window. Left alone, SDL falls back to its
+// offscreen driver when there is no display, and the game would run unseen.
+// An SDL_VIDEODRIVER set in the environment still wins.
+void chooseVideoDrivers() {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    // Without WAYLAND_DISPLAY the Wayland probe can only fail, noisily.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland != nullptr && *wayland != 0 ? "x11,wayland" : "x11");
+}
+
+// SDL opens an X input method, and reading the locale's table of compose
+// sequences for it takes a good part of the start-up (and half a megabyte).
+// The game reads keys by their position and never takes text, so the input
+// method gets an empty table, unless the player names one.
+void skipComposeTable() { setenv("XCOMPOSEFILE", "/dev/null", 0); }
+
+}  // namespace
+
+// Show a frame if the image changed (or the window needs one) and a frame
+// is due. True when it talked to X, which takes a while.
+bool sdlwindow::serveFrame(std::uint64_t nowNs) {
+    const RowSpan change = takeShownChange();
+    if (!change.empty()) {
+        state.pendingRows.widen(change);
+        state.framePending = true;
+    }
+    if (state.surfaceLost) {
+        state.pendingRows = RowSpan{0, WINDOW_HEIGHT - 1};
+        state.framePending = true;
+    }
+    if (state.framePending && nowNs >= state.nextFrameNs) {
+        present(state.pendingRows, state.surfaceLost);
+        if (state.exposed && !state.surfaceLost) {
+            SDL_UpdateWindowSurface(state.window);
+        }
+        // Waiting for X may have brought events in: Xlib queued them all,
+        // and eventsToRead finds them there.
+        state.pendingRows = NO_CHANGE;
+        state.framePending = false;
+        state.surfaceLost = false;
+        state.exposed = false;
+        // Keep the frame rhythm when a frame came a little late; start a
+        // new rhythm after a pause.
+        state.nextFrameNs += state.frameNs;
+        if (state.nextFrameNs <= nowNs) {
+            state.nextFrameNs = nowNs + state.frameNs;
+        }
+        return true;
+    }
+    if (state.exposed) {
+        // Our pixels are still in the surface; only the window lost them.
+        SDL_UpdateWindowSurface(state.window);
+        state.exposed = false;
+        return true;
+    }
+    return false;
+}
+
+bool openWindow(int width, int height, int /*flags*/) {
+    if (state.window != nullptr) {
+        return true;
+    }
+    lastError.clear();
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    chooseVideoDrivers();
+    skipComposeTable();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        lastError = std::string("cannot open the game window: no display (is DISPLAY set?): ") + SDL_GetError();
+        return false;
+    }
+    state.videoStarted = true;
+    startSignalNote();
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+        // Our own pixels go straight to the window through X shared memory,
+        // no OpenGL (faster and far smaller here). Other drivers may have no
+        // window framebuffer of their own and keep SDL's default.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+
+    std::string fontError;
+    if (!openFont(&fontError)) {
+        lastError = "cannot open the game window: " + (fontError.empty() ? std::string("no usable font") : fontError);
+        stopVideo();
+        return false;
+    }
+
+    const std::string title = programName();
+    state.scale = chooseScale();
+    state.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    width * state.scale, height * state.scale, SDL_WINDOW_SHOWN);
+    if (state.window == nullptr) {
+        lastError = std::string("cannot open the game window: ") + SDL_GetError();
+        closeFont();
+        stopVideo();
+        return false;
+    }
+    setIcon(state.window);
+    // Keys are read by position only; no text input, no input method.
+    SDL_StopTextInput();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    state.x11 = SDL_GetWindowWMInfo(state.window, &info) && info.subsystem == SDL_SYSWM_X11 ? info.info.x11.display
+                                                                                            : nullptr;
+    if (state.x11 != nullptr) {
+        startXWatch(ConnectionNumber(state.x11));
+    }
+    state.eventsMayWait = true;  // the window's first events are on their way
+
+    state.frameNs = NS_PER_S / static_cast<std::uint64_t>(refreshRate(state.window));
+    state.framePending = false;
+    state.exposed = false;
+    state.surfaceLost = false;
+    state.buttons = 0;
+    state.focusLost = false;
+    readHeldKeys();
+    resetCanvas();
+    clearMouseQueue();
+    takeShownChange();
+    state.pendingRows = NO_CHANGE;
+    present(RowSpan{0, WINDOW_HEIGHT - 1}, true);  // the window starts black
+    state.nextFrameNs = monotonicNs() + state.frameNs;
+
+    sdlsound::openDevice();
+    return true;
+}
+
+const std::string& windowError() { return lastError; }
+
+void closeWindow() {
+    if (state.window != nullptr) {
+        closeFont();
+        clearMouseQueue();
+    }
+    stopVideo();
+    // After the window has gone: closing the audio may wait for SDL's
+    // device watcher.
+    sdlsound::closeDevice();
+    SDL_Quit();
+}
+
+void setWindowScale(int scale) { state.requestedScale = scale; }
