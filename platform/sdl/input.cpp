@@ -1,4 +1,4 @@
-// The SDL2 window's input: its events read, the keys held, mouse messages, the focus and the close box.
+// The SDL2 window's input: its events read, the keys held and pressed, mouse messages, the pads, the focus and the close box.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -6,8 +6,10 @@
 #include "../focus.h"
 #include "../keys.h"
 #include "../mouse.h"
+#include "../nav.h"
 #include "../scale.h"
 #include "../video.h"
+#include "joystick.h"
 #include "sdl_window.h"
 
 using namespace sdlwindow;
@@ -92,6 +94,27 @@ SDL_Scancode scancodeOf(PhysicalKey key) {
     return SDL_SCANCODE_UNKNOWN;
 }
 
+// The navigation press of a key going down, by its place on the keyboard;
+// false for keys that do not navigate.
+bool navPressOf(const SDL_KeyboardEvent& key, NavPress* press) {
+    switch (key.keysym.scancode) {
+    case SDL_SCANCODE_TAB:
+        *press = (key.keysym.mod & KMOD_SHIFT) != 0 ? NavPress::Previous : NavPress::Next;
+        return true;
+    case SDL_SCANCODE_UP: *press = NavPress::Previous; return true;
+    case SDL_SCANCODE_DOWN: *press = NavPress::Next; return true;
+    case SDL_SCANCODE_LEFT: *press = NavPress::Left; return true;
+    case SDL_SCANCODE_RIGHT: *press = NavPress::Right; return true;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_RETURN2:
+    case SDL_SCANCODE_KP_ENTER:
+    case SDL_SCANCODE_SPACE: *press = NavPress::Accept; return true;
+    case SDL_SCANCODE_ESCAPE: *press = NavPress::Back; return true;
+    case SDL_SCANCODE_P: *press = NavPress::Pause; return true;
+    default: return false;
+    }
+}
+
 bool physicalKeyHeld(PhysicalKey key) {
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);
@@ -105,6 +128,7 @@ bool physicalKeyHeld(PhysicalKey key) {
 void sdlwindow::pumpEvents() {
     state.eventsMayWait = false;
     state.lastPumpNs = monotonicNs();
+    const std::uint32_t heldBefore = state.heldKeys;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -114,36 +138,77 @@ void sdlwindow::pumpEvents() {
             switch (e.window.event) {
             case SDL_WINDOWEVENT_CLOSE: quitNow();
             case SDL_WINDOWEVENT_EXPOSED: state.exposed = true; break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: state.focusLost = true; break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                state.focusLost = true;
+                state.inputCame = true;
+                break;
+            case SDL_WINDOWEVENT_HIDDEN:
+            case SDL_WINDOWEVENT_MINIMIZED: state.shown = false; break;
+            case SDL_WINDOWEVENT_SHOWN:
+                state.inputCame = state.inputCame || !state.shown;
+                state.shown = true;
+                break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-            case SDL_WINDOWEVENT_RESTORED: state.surfaceLost = true; break;
+            case SDL_WINDOWEVENT_RESTORED:
+                state.inputCame = state.inputCame || !state.shown;
+                state.shown = true;
+                state.surfaceLost = true;
+                break;
             default: break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat == 0) {
+                NavPress press;
+                if (navPressOf(e.key, &press)) {
+                    pushNavPress(press);
+                    state.inputCame = true;
+                }
             }
             break;
         case SDL_MOUSEMOTION:
             state.buttons = e.motion.state;
             pushMouse(MOUSE_MOVE, e.motion.x, e.motion.y);
+            state.inputCame = true;
             break;
-        case SDL_MOUSEBUTTONDOWN: mouseButton(e.button, true); break;
-        case SDL_MOUSEBUTTONUP: mouseButton(e.button, false); break;
+        case SDL_MOUSEBUTTONDOWN:
+            mouseButton(e.button, true);
+            state.inputCame = true;
+            break;
+        case SDL_MOUSEBUTTONUP:
+            mouseButton(e.button, false);
+            state.inputCame = true;
+            break;
         case SDL_MOUSEWHEEL: {
             // One notch is 120, positive away from the user.
             long wheel = std::lround(e.wheel.preciseY * 120.0f);
             if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) wheel = -wheel;
             pushMouse(MOUSE_WHEEL, e.wheel.mouseX, e.wheel.mouseY, wheel);
+            state.inputCame = true;
             break;
         }
-        default: break;
+        default:
+            if (sdlpad::handleEvent(e)) {
+                state.inputCame = true;
+            }
+            // A pad pulled out pauses play, as losing the focus does.
+            if (sdlpad::takeRemoved()) {
+                state.focusLost = true;
+            }
+            break;
         }
     }
     readHeldKeys();
+    if (state.heldKeys != heldBefore) {
+        state.inputCame = true;
+    }
 }
 
 // SDL's key state only changes while events are read, so the game keys
 // are worked out then, and the menus' and the game's many key questions
 // between two readings cost a bit test each.
 void sdlwindow::readHeldKeys() {
-    std::uint32_t held = 0;
+    std::uint32_t held = sdlpad::heldKeys();
     for (int k = 0; k <= static_cast<int>(Key::P); ++k) {
         if (anyBoundKeyHeld(static_cast<Key>(k), physicalKeyHeld)) held |= 1u << k;
     }

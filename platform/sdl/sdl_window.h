@@ -37,6 +37,10 @@ struct WindowState {
     std::uint64_t lastPumpNs = 0;   // when events were last read
     std::uint64_t lastInputNs = 0;  // when input last came from X
     std::uint32_t heldKeys = 0;     // the game keys held when events were last read, bit per Key
+    bool shown = true;              // not minimised or hidden: frames are shown
+    // Something the game reads changed while events were read: a key, a
+    // press, a mouse message, the focus, a pad, the window shown again.
+    bool inputCame = false;
 };
 
 // The one window's state, kept in video.cpp.

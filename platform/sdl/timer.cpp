@@ -1,4 +1,5 @@
 // The SDL2 window's clocks and pacing: tick counters, the sleep between passes, the X watch, the signal note.
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include "../clock.h"
+#include "joystick.h"
 #include "sdl_window.h"
 
 using namespace sdlwindow;
@@ -26,9 +28,15 @@ constexpr std::uint64_t MAX_SLEEP_NS = 10 * NS_PER_MS;
 constexpr std::uint64_t X_UPKEEP_AFTER_INPUT_NS = 50 * NS_PER_MS;
 constexpr std::uint64_t X_AFTER_INPUT_NS = 1000 * NS_PER_MS;
 constexpr std::uint64_t X_UPKEEP_NS = 1000 * NS_PER_MS;
+// While a pad is plugged in, its buttons and stick are read at least this
+// often: SDL reads them only when the events are read, and the pacing
+// cannot watch them. With no pad, the pads cost nothing.
+constexpr std::uint64_t PAD_POLL_NS = 4 * NS_PER_MS;
 
-// Taken during static initialisation, i.e. as the process starts.
-const std::uint64_t processStartNs = monotonicNs();
+// The millisecond the process started in, taken during static
+// initialisation: elapsedMs() moves on together with tickCount(), so that a
+// wait to a tick lands on the millisecond a step or an effect's end is due.
+const std::uint64_t processStartMs = monotonicNs() / NS_PER_MS;
 
 // Watches the X connection while the game sleeps: through an epoll set
 // made once (the kernel then has less to do on each of the thousand sleeps
@@ -146,18 +154,23 @@ void sleepUntilNs(std::uint64_t deadline) {
     }
 }
 
+// When the events are next read for SDL's upkeep if no input comes (over X).
+std::uint64_t upkeepDueNs(std::uint64_t nowNs) {
+    return state.lastPumpNs +
+           (nowNs - state.lastInputNs < X_AFTER_INPUT_NS ? X_UPKEEP_AFTER_INPUT_NS : X_UPKEEP_NS);
+}
+
 // Whether the window's events must be read now; look: ask the X
 // connection when nothing else tells.
 bool eventsToRead(std::uint64_t nowNs, bool look) {
-    if (state.x11 == nullptr || signalNote.take()) {
+    if (state.x11 == nullptr || signalNote.take() || sdlpad::anyOpen()) {
         return true;
     }
     if (state.eventsMayWait || QLength(state.x11) > 0) {
         state.lastInputNs = nowNs;
         return true;
     }
-    const std::uint64_t upkeep = nowNs - state.lastInputNs < X_AFTER_INPUT_NS ? X_UPKEEP_AFTER_INPUT_NS : X_UPKEEP_NS;
-    if (nowNs - state.lastPumpNs >= upkeep) {
+    if (nowNs >= upkeepDueNs(nowNs)) {
         return true;
     }
     if (look && xWatch.inputBefore(0, nowNs)) {
@@ -185,19 +198,34 @@ void sdlwindow::stopXWatch() { xWatch.stop(); }
 
 std::uint32_t tickCount() { return static_cast<std::uint32_t>(monotonicNs() / NS_PER_MS); }
 
-std::int64_t elapsedMs() { return static_cast<std::int64_t>((monotonicNs() - processStartNs) / NS_PER_MS); }
+std::int64_t elapsedMs() { return static_cast<std::int64_t>(monotonicNs() / NS_PER_MS - processStartMs); }
 
-std::uint32_t idleUntil(std::uint32_t since, std::uint32_t n) {
+std::uint32_t idleUntil(std::uint32_t since, std::uint32_t n, std::uint32_t passes) {
     bool slept = false;  // a sleep in this call watched the X connection
     std::uint64_t nowNs = monotonicNs();
+    // The wait ends this many ms after since: at once when a pass of n ms
+    // is already over, otherwise after the passes asked for, or earlier for
+    // input.
+    std::uint32_t wait = n;
+    if (static_cast<std::uint32_t>(nowNs / NS_PER_MS) - since < n && passes > 1) {
+        wait = n * std::min(passes, MAX_IDLE_MS / n);
+    }
+    state.inputCame = false;
     for (;;) {
         if (state.window != nullptr) {
             // Events are read before returning; a pass that sleeps wakes
             // as soon as some arrive.
-            const bool leaving = static_cast<std::uint32_t>(nowNs / NS_PER_MS) - since >= n;
+            const bool leaving = static_cast<std::uint32_t>(nowNs / NS_PER_MS) - since >= wait;
             if (eventsToRead(nowNs, leaving && !slept)) {
                 pumpEvents();
                 nowNs = monotonicNs();
+            }
+            if (state.inputCame && wait > n) {
+                // The pass a loop of n ms runs first after the input came:
+                // the one of the next pass boundary after this millisecond
+                // (the pass of this one, if any, ran before the input).
+                const std::uint32_t into = static_cast<std::uint32_t>(nowNs / NS_PER_MS) - since;
+                wait = std::min(wait, (into / n + 1) * n);
             }
             if (serveFrame(nowNs)) {
                 nowNs = monotonicNs();
@@ -205,17 +233,24 @@ std::uint32_t idleUntil(std::uint32_t since, std::uint32_t n) {
         }
         const std::uint64_t nowMs = nowNs / NS_PER_MS;
         const std::uint32_t passed = static_cast<std::uint32_t>(nowMs) - since;
-        if (passed >= n) {
+        if (passed >= wait) {
             return static_cast<std::uint32_t>(nowMs);
         }
-        // The tick counter reaches since + n at the start of that millisecond.
-        std::uint64_t wake = (nowMs + (n - passed)) * NS_PER_MS;
+        // The tick counter reaches since + wait at the start of that millisecond.
+        std::uint64_t wake = (nowMs + (wait - passed)) * NS_PER_MS;
         if (state.window != nullptr) {
-            if (state.framePending && state.nextFrameNs < wake) {
+            if (state.framePending && state.shown && state.nextFrameNs < wake) {
                 wake = state.nextFrameNs;
             }
-            if (wake > nowNs + MAX_SLEEP_NS) {
-                wake = nowNs + MAX_SLEEP_NS;
+            // Without an X connection to watch, and with a pad, the
+            // events are read after short sleeps; over X, when SDL's
+            // upkeep is due.
+            if (sdlpad::anyOpen()) {
+                wake = std::min(wake, nowNs + PAD_POLL_NS);
+            } else if (state.x11 == nullptr) {
+                wake = std::min(wake, nowNs + MAX_SLEEP_NS);
+            } else {
+                wake = std::min(wake, std::max(upkeepDueNs(nowNs), nowNs));
             }
         }
         if (state.x11 != nullptr) {

@@ -13,6 +13,7 @@
 #include "../scale.h"
 #include "../text.h"
 #include "../video.h"
+#include "joystick.h"
 #include "sdl_window.h"
 
 // The audio device lives in sound.cpp; the window opens it early (so the
@@ -238,6 +239,9 @@ bool sdlwindow::serveFrame(std::uint64_t nowNs) {
         state.pendingRows = RowSpan{0, WINDOW_HEIGHT - 1};
         state.framePending = true;
     }
+    if (!state.shown) {
+        return false;  // nothing to show it on; the rows wait for the window to come back
+    }
     if (state.framePending && nowNs >= state.nextFrameNs) {
         present(state.pendingRows, state.surfaceLost);
         if (state.exposed && !state.surfaceLost) {
@@ -323,6 +327,9 @@ bool openWindow(int width, int height, int /*flags*/) {
     state.surfaceLost = false;
     state.buttons = 0;
     state.focusLost = false;
+    state.shown = true;
+    state.inputCame = false;
+    sdlpad::start();  // without pads when it can't
     readHeldKeys();
     resetCanvas();
     clearMouseQueue();
@@ -339,6 +346,7 @@ const std::string& windowError() { return lastError; }
 
 void closeWindow() {
     if (state.window != nullptr) {
+        sdlpad::stop();
         closeFont();
         clearMouseQueue();
     }
@@ -350,3 +358,5 @@ void closeWindow() {
 }
 
 void setWindowScale(int scale) { state.requestedScale = scale; }
+
+bool windowShown() { return state.window == nullptr || state.shown; }
