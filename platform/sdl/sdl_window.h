@@ -33,6 +33,11 @@ struct WindowState {
     // several system calls even when none came, so over X they are read
     // only when the connection has input; other drivers read on every pass.
     Display* x11 = nullptr;
+    // The window on it, with what frames sent past SDL need.
+    Window x11Window = 0;
+    Visual* x11Visual = nullptr;
+    int x11Depth = 0;
+    GC x11Gc = nullptr;
     bool eventsMayWait = true;      // read events before trusting the connection's silence
     std::uint64_t lastPumpNs = 0;   // when events were last read
     std::uint64_t lastInputNs = 0;  // when input last came from X

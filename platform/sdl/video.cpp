@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include <X11/Xutil.h>
+
 #include "../backend.h"
 #include "../icon.h"
 #include "../scale.h"
@@ -99,6 +101,37 @@ void expandRow(int scale, const std::uint32_t* src, std::uint32_t* dst, int widt
     }
 }
 
+// Over X, frames of up to this many bytes go to the window as plain image
+// requests that are sent and not waited for. SDL's own update waits for the
+// X server to finish every frame (its shared memory must not change
+// meanwhile), and that wait cost a second wake-up per frame.
+constexpr std::size_t X_UNWAITED_FRAME_BYTES = 512 * 1024;
+
+// Sends runs of the window surface's pixels to the X window with
+// XPutImage: Xlib copies them into its request buffer, so the surface may
+// change at once. False when the window's visual does not take the
+// surface's pixels as they are; SDL's own update is used then.
+bool putUnwaited(SDL_Surface* surface, const std::vector<SDL_Rect>& runs) {
+    if (state.x11 == nullptr || state.x11Gc == nullptr || surface->format->BytesPerPixel != 4 ||
+        (state.x11Depth != 24 && state.x11Depth != 32)) {
+        return false;
+    }
+    XImage* image = XCreateImage(state.x11, state.x11Visual, static_cast<unsigned>(state.x11Depth), ZPixmap, 0,
+                                 static_cast<char*>(surface->pixels), static_cast<unsigned>(surface->w),
+                                 static_cast<unsigned>(surface->h), 32, surface->pitch);
+    if (image == nullptr) {
+        return false;
+    }
+    for (const SDL_Rect& r : runs) {
+        XPutImage(state.x11, state.x11Window, state.x11Gc, image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
+                  static_cast<unsigned>(r.h));
+    }
+    image->data = nullptr;  // the surface's, not ours to free
+    XDestroyImage(image);
+    XFlush(state.x11);
+    return true;
+}
+
 // Copy the rows of the shown image that differ from what the window shows
 // (all the given rows, whole, when redraw is set) to the window, each
 // canvas pixel as a square of scale x scale window pixels; only the given
@@ -178,7 +211,12 @@ void present(RowSpan rows, bool redraw) {
     if (SDL_MUSTLOCK(surface)) {
         SDL_UnlockSurface(surface);
     }
-    if (!runs.empty()) {
+    if (runs.empty()) {
+        return;
+    }
+    std::size_t sent = 0;
+    for (const SDL_Rect& r : runs) sent += static_cast<std::size_t>(r.w) * r.h * bytes;
+    if (sent > X_UNWAITED_FRAME_BYTES || !putUnwaited(surface, runs)) {
         SDL_UpdateWindowSurfaceRects(state.window, runs.data(), static_cast<int>(runs.size()));
     }
 }
@@ -199,6 +237,12 @@ int chooseScale() {
 void stopVideo() {
     stopSignalNote();
     stopXWatch();
+    if (state.x11 != nullptr && state.x11Gc != nullptr) {
+        XFreeGC(state.x11, state.x11Gc);
+    }
+    state.x11Gc = nullptr;
+    state.x11Visual = nullptr;
+    state.x11Window = 0;
     state.x11 = nullptr;
     if (state.window != nullptr) {
         SDL_DestroyWindow(state.window);
@@ -318,6 +362,13 @@ bool openWindow(int width, int height, int /*flags*/) {
                                                                                             : nullptr;
     if (state.x11 != nullptr) {
         startXWatch(ConnectionNumber(state.x11));
+        state.x11Window = info.info.x11.window;
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(state.x11, state.x11Window, &attributes) != 0) {
+            state.x11Visual = attributes.visual;
+            state.x11Depth = attributes.depth;
+            state.x11Gc = XCreateGC(state.x11, state.x11Window, 0, nullptr);
+        }
     }
     state.eventsMayWait = true;  // the window's first events are on their way
 
