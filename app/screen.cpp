@@ -89,11 +89,18 @@ void Button::draw() const {
     drawTextInRect(caption, Rect{left, top, left + width, top + height}, TEXT_CENTER);
 }
 
-bool Button::pointerOver() const {
+namespace {
+
+// The pointer of the last mouse message is strictly inside the rectangle.
+bool pointerInside(const Rect& r) {
     const int x = lastMouseMessage.x - 10;
     const int y = lastMouseMessage.y - 10;
-    return left < x && x < left + width && top < y && y < top + height;
+    return r.left < x && x < r.right && r.top < y && y < r.bottom;
 }
+
+}  // namespace
+
+bool Button::pointerOver() const { return pointerInside(Rect{left, top, left + width, top + height}); }
 
 void Button::drawFrame(bool white) const {
     setLineColor(white ? COLOR_WHITE : COLOR_DARK_GREY);
@@ -160,10 +167,7 @@ void ButtonNav::resume() {
 int ButtonNav::current() const {
     if (keyboard_) return highlight_;
     for (int i = 0; i < count_; ++i) {
-        const Rect& r = rects_[i];
-        Button b;
-        b.set(r.right - r.left, r.bottom - r.top, 0, r.left, r.top, L"");
-        if (seen_[i] && b.pointerOver()) return i;
+        if (seen_[i] && pointerInside(rects_[i])) return i;
     }
     return NONE;
 }
