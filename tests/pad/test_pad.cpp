@@ -99,6 +99,14 @@ protected:
     // Plugs in a virtual pad with the standard layout and lets the backend
     // see it.
     SDL_Joystick* plugIn(bool canRumble = false) {
+        SDL_Joystick* joystick = attach(canRumble);
+        pump();
+        return joystick;
+    }
+
+    // Plugs in a virtual pad with the standard layout, before the backend
+    // reads any event.
+    SDL_Joystick* attach(bool canRumble = false) {
         SDL_VirtualJoystickDesc desc = standardLayout();
         if (canRumble) desc.Rumble = countRumble;
         const int index = SDL_JoystickAttachVirtualEx(&desc);
@@ -108,7 +116,6 @@ protected:
         SDL_Joystick* joystick = SDL_JoystickOpen(index);
         EXPECT_NE(joystick, nullptr) << SDL_GetError();
         if (joystick) joysticks.push_back(joystick);
-        pump();
         return joystick;
     }
 
@@ -184,12 +191,8 @@ TEST_F(PadTest, EachButtonHoldsItsKeyAndPressesOnceWhenItGoesDown) {
 }
 
 TEST_F(PadTest, ButtonHeldWhilePluggedInIsNotStuckAfterItComesUp) {
-    const SDL_VirtualJoystickDesc desc = standardLayout();
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
-    ASSERT_GE(index, 0) << SDL_GetError();
-    SDL_Joystick* pad = SDL_JoystickOpen(index);
+    SDL_Joystick* pad = attach();
     ASSERT_NE(pad, nullptr);
-    joysticks.push_back(pad);
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, SDL_PRESSED);
     pump();
     ASSERT_TRUE(sdlpad::anyOpen());
@@ -344,12 +347,8 @@ TEST_F(PadTest, SwitchingDiagonalsRedirectsAStickAlreadyHeld) {
 TEST_F(PadTest, PadPluggedInBeforeStartIsOpened) {
     sdlpad::stop();
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
-    const SDL_VirtualJoystickDesc desc = standardLayout();
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
-    ASSERT_GE(index, 0) << SDL_GetError();
-    SDL_Joystick* pad = SDL_JoystickOpen(index);
+    SDL_Joystick* pad = attach();
     ASSERT_NE(pad, nullptr);
-    joysticks.push_back(pad);
     ASSERT_TRUE(sdlpad::start());
     pump();
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);  // the backend's own start keeps it going
