@@ -115,14 +115,12 @@ time_launch() {
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
 hz=$(getconf CLK_TCK)
-# Voluntary context switches: of the main thread, then of all threads.
+# Voluntary context switches, one "thread-id count" line per thread.
 switches() {
-    local main all=0 n
-    main=$(awk '/^voluntary_ctxt_switches:/ { print $2 }' "/proc/$game_pid/task/$game_pid/status")
-    for n in /proc/"$game_pid"/task/*/status; do
-        all=$((all + $(awk '/^voluntary_ctxt_switches:/ { print $2 }' "$n" 2>/dev/null || echo 0)))
+    local n
+    for n in /proc/"$game_pid"/task/*; do
+        awk -v tid="${n##*/}" '/^voluntary_ctxt_switches:/ { print tid, $2 }' "$n/status" 2>/dev/null || true
     done
-    echo "$main $all"
 }
 
 # Over the next $seconds: cpu (% of one core), main_wakeups and
@@ -136,10 +134,15 @@ measure() {
     c1=$(cpu_ticks)
     s1=$(switches)
     t1=$(date +%s%N)
+    # A thread that ended meanwhile (the sound device's, when it rests) takes
+    # its count with it; one that started counts from zero.
     read -r cpu main_wakeups all_wakeups < <(awk -v ticks=$((c1 - c0)) -v hz="$hz" -v ns=$((t1 - t0)) \
-        -v s0="$s0" -v s1="$s1" 'BEGIN {
-            split(s0, a, " "); split(s1, b, " "); secs = ns / 1e9
-            printf "%.2f %.1f %.1f\n", 100 * ticks / hz / secs, (b[1] - a[1]) / secs, (b[2] - a[2]) / secs }')
+        -v s0="$s0" -v s1="$s1" -v main="$game_pid" 'BEGIN {
+            n = split(s0, a, "\n"); for (i = 1; i <= n; i++) { split(a[i], f, " "); before[f[1]] = f[2] }
+            n = split(s1, b, "\n"); for (i = 1; i <= n; i++) {
+                split(b[i], f, " "); d = f[2] - before[f[1]]; all += d; if (f[1] == main) m = d }
+            secs = ns / 1e9
+            printf "%.2f %.1f %.1f\n", 100 * ticks / hz / secs, m / secs, all / secs }')
 }
 
 alive() {
@@ -173,9 +176,10 @@ report() {  # name cpu_goal wakeup_goal
         "$1:" "$cpu" "$2" "$(verdict "$cpu" "$2")" "$main_wakeups" "$3" "$(verdict "$main_wakeups" "$3")" "$all_wakeups"
 }
 
-# The idle menu, once the opening animation is over.
+# The idle menu, once the opening animation is over and the sound device
+# has rested.
 launch
-sleep 3
+sleep 5
 alive
 wid=$(xdotool search --onlyvisible --name '^snake3$' | head -n 1)
 measure
@@ -221,3 +225,11 @@ fi
 rss_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$game_pid/status")
 rss_mb=$(awk -v kb="$rss_kb" 'BEGIN { printf "%.1f\n", kb / 1024 }')
 printf 'peak RSS (VmHWM): %s MiB [goal <= %s MiB: %s]\n' "$rss_mb" "$max_rss_mb" "$(verdict "$rss_mb" "$max_rss_mb")"
+
+# SIGTERM in play: the game ends at once.
+t0=$(date +%s%N)
+kill -TERM "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+term_ms=$(( ($(date +%s%N) - t0) / 1000000 ))
+game_pid=
+printf 'SIGTERM -> exit: %s ms [goal <= 50 ms: %s]\n' "$term_ms" "$(verdict "$term_ms" 50)"

@@ -1,5 +1,6 @@
 // The SDL2 window's input: its events read, the keys held and pressed, mouse messages, the pads, the focus and the close box.
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 
@@ -60,9 +61,13 @@ void mouseButton(const SDL_MouseButtonEvent& e, bool down) {
     pushMouse(kind, e.x, e.y);
 }
 
+// The close box, SIGINT and SIGTERM end the game at once: there is nothing
+// left to save, and the window goes with the X connection. Closing the
+// sound device would wait for SDL's audio thread to finish its buffer,
+// which some sound servers take most of a second to ask for.
 [[noreturn]] void quitNow() {
-    closeWindow();
-    std::exit(0);
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 SDL_Scancode scancodeOf(PhysicalKey key) {

@@ -1,4 +1,4 @@
-// Sound effects through SDL audio: WAVs decoded once, one sound at a time on a queued device.
+// Sound effects through SDL audio: WAVs decoded once, one sound at a time on a queued device that rests after a silence.
 #include <SDL.h>
 
 #include <cstdint>
@@ -13,11 +13,7 @@
 
 #include "../files.h"
 #include "../sound.h"
-
-namespace sdlsound {
-void openDevice();
-void closeDevice();
-}  // namespace sdlsound
+#include "sdl_sound.h"
 
 namespace {
 
@@ -25,12 +21,19 @@ namespace {
 // was missing or unreadable (so it is not read again).
 using Clip = std::vector<std::uint8_t>;
 
+// How long the device plays silence before it is closed.
+constexpr std::uint64_t REST_AFTER_NS = 3000000000ull;
+
 struct AudioState {
     bool tried = false;  // the device was asked for (it may have failed)
     bool subsystem = false;
     SDL_AudioDeviceID device = 0;
     SDL_AudioSpec spec{};
-    std::thread quitting;  // quits the subsystem of a device that did not open
+    bool resting = false;             // closed after a silence; the next sound opens it again
+    std::uint64_t silentSinceNs = 0;  // when the device was first seen silent; 0 while it plays
+    // Quits the subsystem of a device that did not open, or closes a
+    // resting one: both wait for SDL's threads, so they are done aside.
+    std::thread aside;
     std::unordered_map<std::string, Clip> clips;
 };
 
@@ -91,11 +94,52 @@ Clip decode(const std::string& path) {
     return clip;
 }
 
+// The default output device, opened and started; 0 when none opens.
+SDL_AudioDeviceID openOutput(SDL_AudioSpec* got, std::string* failure) {
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 512;
+    want.callback = nullptr;  // sounds are queued
+    // No changes allowed: SDL adapts to the hardware, each WAV is converted once.
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, got, 0);
+    if (device == 0) {
+        *failure = SDL_GetError();
+    } else {
+        SDL_PauseAudioDevice(device, 0);
+    }
+    return device;
+}
+
+void finishAside() {
+    if (audio.aside.joinable()) {
+        audio.aside.join();
+    }
+}
+
+// Opens a resting device again. Clips converted for another format are
+// converted anew.
+void wake() {
+    finishAside();
+    audio.resting = false;
+    SDL_AudioSpec spec{};
+    std::string failure;
+    QuietStderr quiet;
+    audio.device = openOutput(&spec, &failure);
+    if (audio.device != 0 && (spec.format != audio.spec.format || spec.channels != audio.spec.channels ||
+                              spec.freq != audio.spec.freq)) {
+        audio.clips.clear();
+    }
+    if (audio.device != 0) {
+        audio.spec = spec;
+    }
+}
+
 }  // namespace
 
 namespace sdlsound {
 
-// Open the default output device once; without one every sound is silent.
 void openDevice() {
     if (audio.tried) {
         return;
@@ -108,41 +152,27 @@ void openDevice() {
             failure = SDL_GetError();
         } else {
             audio.subsystem = true;
-            SDL_AudioSpec want{};
-            want.freq = 44100;
-            want.format = AUDIO_S16SYS;
-            want.channels = 2;
-            want.samples = 512;
-            want.callback = nullptr;  // sounds are queued
-            // No changes allowed: SDL adapts to the hardware, each WAV is converted once.
-            audio.device = SDL_OpenAudioDevice(nullptr, 0, &want, &audio.spec, 0);
+            audio.device = openOutput(&audio.spec, &failure);
             if (audio.device == 0) {
-                failure = SDL_GetError();
                 // Without a device the subsystem is of no use, but SDL's
                 // device watcher in it would go on reading the sound
                 // configuration every few seconds. Quitting waits for the
                 // watcher, up to a tenth of a second, which would hold the
                 // opening animation back: it is done aside, and closeDevice
                 // waits for it.
-                audio.quitting = std::thread([] { SDL_QuitSubSystem(SDL_INIT_AUDIO); });
+                audio.aside = std::thread([] { SDL_QuitSubSystem(SDL_INIT_AUDIO); });
                 audio.subsystem = false;
             }
         }
     }
-    if (audio.device == 0) {
-        if (!reportedNoAudio) {
-            std::fprintf(stderr, "no sound: %s\n", failure.c_str());
-            reportedNoAudio = true;
-        }
-        return;
+    if (audio.device == 0 && !reportedNoAudio) {
+        std::fprintf(stderr, "no sound: %s\n", failure.c_str());
+        reportedNoAudio = true;
     }
-    SDL_PauseAudioDevice(audio.device, 0);
 }
 
 void closeDevice() {
-    if (audio.quitting.joinable()) {
-        audio.quitting.join();
-    }
+    finishAside();
     if (audio.device != 0) {
         SDL_CloseAudioDevice(audio.device);
         audio.device = 0;
@@ -153,15 +183,49 @@ void closeDevice() {
     }
     audio.clips.clear();
     audio.tried = false;
+    audio.resting = false;
+    audio.silentSinceNs = 0;
 }
+
+void restWhenSilent(std::uint64_t nowNs) {
+    if (audio.device == 0) {
+        return;
+    }
+    if (SDL_GetQueuedAudioSize(audio.device) > 0) {
+        audio.silentSinceNs = 0;
+        return;
+    }
+    if (audio.silentSinceNs == 0) {
+        audio.silentSinceNs = nowNs;
+        return;
+    }
+    if (nowNs - audio.silentSinceNs < REST_AFTER_NS) {
+        return;
+    }
+    // Closing waits for the audio thread to finish its buffer.
+    finishAside();
+    const SDL_AudioDeviceID device = audio.device;
+    audio.aside = std::thread([device] { SDL_CloseAudioDevice(device); });
+    audio.device = 0;
+    audio.resting = true;
+    audio.silentSinceNs = 0;
+}
+
+bool resting() { return audio.resting; }
+
+std::uint32_t queuedBytes() { return audio.device != 0 ? SDL_GetQueuedAudioSize(audio.device) : 0; }
 
 }  // namespace sdlsound
 
 void playSound(const std::wstring& path) {
     sdlsound::openDevice();
+    if (audio.resting) {
+        wake();
+    }
     if (audio.device == 0) {
         return;
     }
+    audio.silentSinceNs = 0;
     const std::string file = hostPath(path);
     auto it = audio.clips.find(file);
     if (it == audio.clips.end()) {

@@ -11,6 +11,7 @@
 
 #include "../clock.h"
 #include "joystick.h"
+#include "sdl_sound.h"
 #include "sdl_window.h"
 
 using namespace sdlwindow;
@@ -230,6 +231,7 @@ std::uint32_t idleUntil(std::uint32_t since, std::uint32_t n, std::uint32_t pass
             if (serveFrame(nowNs)) {
                 nowNs = monotonicNs();
             }
+            sdlsound::restWhenSilent(nowNs);
         }
         const std::uint64_t nowMs = nowNs / NS_PER_MS;
         const std::uint32_t passed = static_cast<std::uint32_t>(nowMs) - since;

@@ -16,14 +16,8 @@
 #include "../text.h"
 #include "../video.h"
 #include "joystick.h"
+#include "sdl_sound.h"
 #include "sdl_window.h"
-
-// The audio device lives in sound.cpp; the window opens it early (so the
-// first sound starts without delay) and closes it with everything else.
-namespace sdlsound {
-void openDevice();
-void closeDevice();
-}  // namespace sdlsound
 
 namespace sdlwindow {
 WindowState state;
