@@ -7,6 +7,7 @@
 
 #include <poll.h>
 #include <sys/epoll.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include "../clock.h"
@@ -42,25 +43,33 @@ const std::uint64_t processStartMs = monotonicNs() / NS_PER_MS;
 // Watches the X connection while the game sleeps: through an epoll set
 // made once (the kernel then has less to do on each of the thousand sleeps
 // a second than for a poll), or through ppoll when epoll_pwait2 is missing.
+// It watches /dev/input as well: a pad plugged in appears there, and the
+// events read then (and SDL's upkeep soon after) find it at once, where
+// the sleep would otherwise last until the next change or upkeep is due.
 class XWatch {
 public:
     void start(int connection) {
         stop();
         fd_ = connection;
+        devices_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (devices_ >= 0 && inotify_add_watch(devices_, "/dev/input", IN_CREATE | IN_ATTRIB) < 0) {
+            closeDevices();
+        }
         epoll_ = epoll_create1(EPOLL_CLOEXEC);
-        epoll_event event{};
-        event.events = EPOLLIN;
-        if (epoll_ >= 0 && epoll_ctl(epoll_, EPOLL_CTL_ADD, fd_, &event) != 0) closeEpoll();
+        if (epoll_ >= 0 && (!watch(fd_) || (devices_ >= 0 && !watch(devices_)))) {
+            closeEpoll();
+        }
     }
 
     void stop() {
         closeEpoll();
+        closeDevices();
         fd_ = -1;
     }
 
     // True when the connection has input now or before the deadline (a
-    // moment that has passed: just look); sleeps until one or the other.
-    // now: the monotonic clock, just read.
+    // moment that has passed: just look), or /dev/input changed; sleeps
+    // until one or the other. now: the monotonic clock, just read.
     bool inputBefore(std::uint64_t deadline, std::uint64_t now) {
         const std::uint64_t wait = deadline > now ? deadline - now : 0;
         const timespec ts{static_cast<time_t>(wait / NS_PER_S), static_cast<long>(wait % NS_PER_S)};
@@ -68,21 +77,43 @@ public:
             epoll_event event{};
             const int ready = epoll_pwait2(epoll_, &event, 1, &ts, nullptr);
             if (ready >= 0 || errno != ENOSYS) {
+                if (ready > 0 && event.data.fd == devices_) drainDevices();
                 return ready != 0;  // input, or an interruption: read the events to be sure
             }
             closeEpoll();  // a kernel older than 5.11
         }
-        pollfd watched{fd_, POLLIN, 0};
-        return ppoll(&watched, 1, &ts, nullptr) != 0;
+        pollfd watched[2] = {{fd_, POLLIN, 0}, {devices_, POLLIN, 0}};
+        const int ready = ppoll(watched, devices_ >= 0 ? 2 : 1, &ts, nullptr);
+        if (ready > 0 && (watched[1].revents & POLLIN) != 0) drainDevices();
+        return ready != 0;
     }
 
 private:
+    bool watch(int fd) {
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.fd = fd;
+        return epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event) == 0;
+    }
+
+    void drainDevices() {
+        char changes[4096];
+        while (read(devices_, changes, sizeof changes) > 0) {
+        }
+    }
+
     void closeEpoll() {
         if (epoll_ >= 0) close(epoll_);
         epoll_ = -1;
     }
 
+    void closeDevices() {
+        if (devices_ >= 0) close(devices_);
+        devices_ = -1;
+    }
+
     int fd_ = -1;
+    int devices_ = -1;
     int epoll_ = -1;
 };
 
