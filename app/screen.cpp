@@ -98,6 +98,15 @@ bool pointerInside(const Rect& r) {
     return r.left < x && x < r.right && r.top < y && y < r.bottom;
 }
 
+// A left release over a button is its click: consumed, so that no other
+// button and no later pass sees it, and heard.
+bool takeClick(bool over) {
+    if (!over || lastMouseMessage.kind != MOUSE_LEFT_UP) return false;
+    lastMouseMessage.kind = MOUSE_MOVE;
+    playSound(SOUND_CLICK);
+    return true;
+}
+
 }  // namespace
 
 bool Button::pointerOver() const { return pointerInside(Rect{left, top, left + width, top + height}); }
@@ -110,10 +119,7 @@ void Button::drawFrame(bool white) const {
 bool Button::isClicked() const {
     const bool over = pointerOver();
     drawFrame(over);
-    if (!over || lastMouseMessage.kind != MOUSE_LEFT_UP) return false;
-    lastMouseMessage.kind = MOUSE_MOVE;  // no other button, no later pass sees it
-    playSound(SOUND_CLICK);
-    return true;
+    return takeClick(over);
 }
 
 void Button::vanish() const {
@@ -159,15 +165,10 @@ ButtonNav::ButtonNav(std::initializer_list<int> rows, int back) : back_(back) {
     clearNavPresses();
 }
 
-void ButtonNav::resume() {
-    clearNavPresses();
-    press_ = NONE;
-}
-
 int ButtonNav::current() const {
     if (keyboard_) return highlight_;
     for (int i = 0; i < count_; ++i) {
-        if (seen_[i] && pointerInside(rects_[i])) return i;
+        if (pointerInside(rects_[i])) return i;
     }
     return NONE;
 }
@@ -214,10 +215,7 @@ void ButtonNav::takeInput(bool mouseCame) {
 bool ButtonNav::isClicked(const Button& b) {
     const int index = position_++;
     const bool over = b.pointerOver();
-    if (index < count_) {
-        rects_[index] = Rect{b.left, b.top, b.left + b.width, b.top + b.height};
-        seen_[index] = true;
-    }
+    if (index < count_) rects_[index] = Rect{b.left, b.top, b.left + b.width, b.top + b.height};
     b.drawFrame(keyboard_ ? index == highlight_ : over);
     if (index == press_) {
         press_ = NONE;
@@ -225,10 +223,8 @@ bool ButtonNav::isClicked(const Button& b) {
         playSound(SOUND_CLICK);
         return true;
     }
-    if (!over || lastMouseMessage.kind != MOUSE_LEFT_UP) return false;
-    lastMouseMessage.kind = MOUSE_MOVE;  // no other button, no later pass sees it
+    if (!takeClick(over)) return false;
     byKey_ = false;
-    playSound(SOUND_CLICK);
     return true;
 }
 
@@ -257,18 +253,13 @@ void waitTicks(std::uint32_t n) { waitPasses(n, 1); }
 std::uint32_t waitPasses(std::uint32_t n, std::uint32_t passes) {
     // The end of the previous wait, wherever it was.
     static std::uint32_t last = tickCount();
-    if (!passSkipping || n == 0 || passes == 0) {
-        passes = 1;
-    } else if (passes > MAX_IDLE_MS / n) {
-        passes = MAX_IDLE_MS / n;
-    }
+    if (!passSkipping || n == 0 || passes == 0) passes = 1;
     // A late pass is followed by one at once, and the passes after it
     // count from there.
     const bool late = tickCount() - last >= n;
     const std::uint32_t since = last;
     last = idleUntil(since, n, passes);
-    if (late || passes == 1) return 1;
-    return std::clamp<std::uint32_t>((last - since) / n, 1, passes);
+    return late ? 1 : std::clamp<std::uint32_t>((last - since) / n, 1, passes);
 }
 
 void showSaveNotice() {

@@ -134,9 +134,6 @@ public:
     bool isClicked(const Button& b);
     // The last button pressed was pressed by a key or the pad.
     bool pressedByKey() const { return byKey_; }
-    // Called when a screen opened from this one has gone: its presses are
-    // dropped; the highlight stays where it was.
-    void resume();
 
 private:
     void apply(NavPress press);
@@ -146,8 +143,7 @@ private:
 
     int count_ = 0;
     int rows_[MAX_BUTTONS] = {};
-    Rect rects_[MAX_BUTTONS] = {};  // as tested in the last pass
-    bool seen_[MAX_BUTTONS] = {};   // tested at least once
+    Rect rects_[MAX_BUTTONS] = {};  // as tested in the last pass; empty before
     int back_ = NONE;
     bool backOnAnyPress_ = false;
     int highlight_ = NONE;  // the keyboard's button

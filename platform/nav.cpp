@@ -27,5 +27,3 @@ void clearNavPresses() {
     head = 0;
     count = 0;
 }
-
-bool navPressWaiting() { return count > 0; }

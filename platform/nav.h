@@ -25,5 +25,3 @@ bool takeNavPress(NavPress* press);
 // Called when a screen starts or comes back, and by the play loop in every
 // pass: presses meant for another screen are dropped.
 void clearNavPresses();
-// Called by a backend's pacing wait: does a press wait?
-bool navPressWaiting();

@@ -53,15 +53,16 @@ const MenuEntry HELP{SLOT_3, HELP_CAPTION};
 const MenuEntry CREDITS{SLOT_4, CREDITS_CAPTION};
 const MenuEntry QUIT{SLOT_BOTTOM, QUIT_CAPTION};
 
-// Open a screen from the menu and come back to a repainted menu.
+// Open a screen from the menu and come back to a repainted menu, its
+// highlight where it was; presses meant for the screen are dropped.
 template <class Screen>
-void openScreen(MainInterface& menu, TitleMotion& title, ButtonNav& nav) {
+void openScreen(MainInterface& menu, TitleMotion& title) {
     Screen screen;
     screen.run();
     screen.erase();
     menu.paint();
     title.restart();
-    nav.resume();
+    clearNavPresses();
 }
 
 // The title moves in every 50th pass: when f, counting passes 1 ... 50,
@@ -102,7 +103,7 @@ int MainInterface::run() {
         // a key still held acts in it.
         bool cameBack = false;
         auto open = [&](auto opener) {
-            opener(*this, title, nav);
+            opener(*this, title);
             escLetGo = false;
             cameBack = true;
         };
@@ -134,9 +135,9 @@ int MainInterface::run() {
             const std::uint32_t passes = waitPasses(1, cameBack ? 1 : toWait);
             cameBack = false;
             // The moves of the passes skipped; the pass to run now makes its own.
-            const std::uint32_t skippedMoves = (f % PASSES_PER_MOVE + passes - 1) / PASSES_PER_MOVE;
-            for (std::uint32_t i = 0; i < skippedMoves; ++i) moveTitle();
-            f = static_cast<int>((f % PASSES_PER_MOVE + passes - 1) % PASSES_PER_MOVE) + 1;
+            const std::uint32_t into = f % PASSES_PER_MOVE + passes - 1;
+            for (std::uint32_t i = 0; i < into / PASSES_PER_MOVE; ++i) moveTitle();
+            f = static_cast<int>(into % PASSES_PER_MOVE) + 1;
             if (pollKeys() == 0) {
                 if (escLetGo) break;
             } else {

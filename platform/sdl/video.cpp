@@ -166,6 +166,7 @@ void present(RowSpan rows, bool redraw) {
     // Runs of rows that changed, in window pixels.
     static std::vector<SDL_Rect> runs;
     runs.clear();
+    std::size_t sent = 0;  // bytes in the runs
     for (int y = rows.first; y <= rows.last; ++y) {
         const std::uint32_t* from = shownRow(y) + x0;
         if (rgb) {
@@ -196,6 +197,7 @@ void present(RowSpan rows, bool redraw) {
         for (int k = 0; k < s; ++k) {
             std::memcpy(to + k * pitch, wide.data(), rowBytes);
         }
+        sent += rowBytes * s;
         if (!runs.empty() && runs.back().y + runs.back().h == y * s) {
             runs.back().h += s;
         } else {
@@ -208,8 +210,6 @@ void present(RowSpan rows, bool redraw) {
     if (runs.empty()) {
         return;
     }
-    std::size_t sent = 0;
-    for (const SDL_Rect& r : runs) sent += static_cast<std::size_t>(r.w) * r.h * bytes;
     if (sent > X_UNWAITED_FRAME_BYTES || !putUnwaited(surface, runs)) {
         SDL_UpdateWindowSurfaceRects(state.window, runs.data(), static_cast<int>(runs.size()));
     }
