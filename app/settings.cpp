@@ -2,11 +2,13 @@
 #include "settings.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -14,9 +16,11 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "../platform/files.h"
+#include "../platform/read_file.h"
 
 const std::wstring DATA_PATH = L"RESOURCES\\DATA\\";
 const std::wstring FILE_EXT = L".QZ3";
@@ -56,23 +60,12 @@ int openDataFile(const std::wstring& dataPath) {
 
 // The first MAX_DATA_FILE bytes of a data file, or nothing.
 std::optional<std::string> readDataFile(const std::wstring& dataPath) {
-    const int fd = openDataFile(dataPath);
-    if (fd < 0) return std::nullopt;
-    std::string text(MAX_DATA_FILE, '\0');
-    std::size_t size = 0;
-    while (size < text.size()) {
-        const ssize_t n = ::read(fd, &text[size], text.size() - size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            failure = hostPath(dataPath) + ": " + std::strerror(errno);
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        size += static_cast<std::size_t>(n);
+    const std::string path = hostPath(dataPath);
+    std::string text, why;
+    if (!readRegularFile(path, MAX_DATA_FILE, true, text, why)) {
+        failure = path + ": " + why;
+        return std::nullopt;
     }
-    ::close(fd);
-    text.resize(size);
     return text;
 }
 
@@ -116,6 +109,10 @@ public:
         if (!std::isnan(v)) value = std::clamp(v, 0.0, 1.0);
     }
 
+    // Where in the text the last number found starts.
+    std::size_t lastStart() const { return start_; }
+    const std::string& text() const { return text_; }
+
 private:
     // The start of the next number, past at least one non-digit, or null.
     const char* nextNumber() {
@@ -126,11 +123,13 @@ private:
             failed_ = true;
             return nullptr;
         }
+        start_ = pos_;
         return text_.c_str() + pos_;
     }
 
     std::string text_;  // ends in '\0', which stops every conversion
     std::size_t pos_ = 0;
+    std::size_t start_ = 0;
     bool failed_ = false;
 };
 
@@ -174,6 +173,114 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+// Where the settings file's difficulty was read from, for the message when
+// it is out of range: the value and its line. Set by readSettingsText.
+struct Found {
+    bool read = false;
+    std::int32_t value = 0;
+    std::string where;
+};
+Found difficultyFound;
+
+// True for text saved as UTF-16: a byte-order mark or zero bytes.
+bool isUtf16(const std::string& text) {
+    if (text.size() >= 2 && ((text[0] == '\xFF' && text[1] == '\xFE') || (text[0] == '\xFE' && text[1] == '\xFF'))) {
+        return true;
+    }
+    return text.find('\0') != std::string::npos;
+}
+
+// "line 2 ("highScore = 7")": the line of the text holding offset, quoted
+// with anything unprintable shown as '?', and cut short when long.
+std::string lineAt(const std::string& text, std::size_t offset) {
+    const std::size_t begin = text.rfind('\n', offset) == std::string::npos ? 0 : text.rfind('\n', offset) + 1;
+    std::size_t end = text.find('\n', offset);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(begin, std::min<std::size_t>(end - begin, 40));
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    for (char& c : line) {
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+    }
+    const auto number = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(begin), '\n') + 1;
+    return "line " + std::to_string(number) + " (\"" + line + (end - begin > 40 ? "...\")" : "\")");
+}
+
+// Reads the five values of a settings file's text into the record; values
+// not found keep what it held. Where the difficulty came from goes to found.
+void parseSettings(std::string text, Settings& into, Found* found) {
+    const bool utf16 = isUtf16(text);
+    NumberReader in(std::move(text));
+    in.readInt(into.highScore, 0, INT32_MAX);
+    const std::int32_t difficultyBefore = into.difficulty;
+    const std::size_t before = in.lastStart();
+    in.readInt(into.difficulty, 0, INT32_MAX);
+    if (found != nullptr) {
+        *found = Found{};
+        if (in.lastStart() != before || into.difficulty != difficultyBefore) {
+            found->read = true;
+            found->value = into.difficulty;
+            found->where = utf16 ? "; the file is UTF-16 text, and the game reads plain ASCII text"
+                                 : ", read from " + lineAt(in.text(), in.lastStart());
+        }
+    }
+    std::int32_t switches[3] = {into.isMaster, into.isWallHacker, into.showSpecial};
+    for (std::int32_t& s : switches) {
+        in.readInt(s, 0, INT32_MAX);
+    }
+    // Only off and on exist: any other value counts as on.
+    into.isMaster = switches[0] != 0;
+    into.isWallHacker = switches[1] != 0;
+    into.showSpecial = switches[2] != 0;
+}
+
+// How long a save waits for another window's save to finish.
+constexpr auto LOCK_PATIENCE = std::chrono::seconds(2);
+
+// Holds an advisory lock on a folder: another window's save into the same
+// folder waits until this one is done. Waits at most LOCK_PATIENCE.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& folder) {
+        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) {
+            error_ = errno;
+            return;
+        }
+        const auto giveUp = std::chrono::steady_clock::now() + LOCK_PATIENCE;
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > giveUp) {
+                error_ = errno == EWOULDBLOCK ? ETIMEDOUT : errno;
+                ::close(fd_);
+                fd_ = -1;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);  // which also lets the lock go
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    bool held() const { return fd_ >= 0; }
+    int error() const { return error_; }
+    // Makes a rename in the folder last through a power cut.
+    void sync() const { (void)::fsync(fd_); }
+
+private:
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+// The mode a new settings file gets when there was none: 0644 as the
+// player's umask allows.
+mode_t newFileMode() {
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return 0644 & ~mask;
+}
+
 }  // namespace
 
 std::wstring settingsPath() { return DATA_PATH + SETTINGS_NAME + FILE_EXT; }
@@ -189,19 +296,7 @@ bool loadSettings() {
     return true;
 }
 
-void readSettingsText(std::string text) {
-    NumberReader in(std::move(text));
-    in.readInt(settings.highScore, 0, INT32_MAX);
-    in.readInt(settings.difficulty, 0, INT32_MAX);
-    std::int32_t switches[3] = {settings.isMaster, settings.isWallHacker, settings.showSpecial};
-    for (std::int32_t& s : switches) {
-        in.readInt(s, 0, INT32_MAX);
-    }
-    // Only off and on exist: any other value counts as on.
-    settings.isMaster = switches[0] != 0;
-    settings.isWallHacker = switches[1] != 0;
-    settings.showSpecial = switches[2] != 0;
-}
+void readSettingsText(std::string text) { parseSettings(std::move(text), settings, &difficultyFound); }
 
 bool loadDifficulty() {
     for (int level = 0; level < LEVEL_COUNT; ++level) {
@@ -210,8 +305,9 @@ bool loadDifficulty() {
         ::close(fd);
     }
     if (settings.difficulty < 0 || settings.difficulty >= LEVEL_COUNT) {
-        failure = hostPath(settingsPath()) + ": level number " + std::to_string(settings.difficulty) +
+        failure = hostPath(settingsPath()) + ": difficulty " + std::to_string(settings.difficulty) +
                   " out of range 0 to " + std::to_string(LEVEL_COUNT - 1);
+        if (difficultyFound.read && difficultyFound.value == settings.difficulty) failure += difficultyFound.where;
         return false;
     }
     std::optional<std::string> text = readDataFile(difficultyPath(settings.difficulty));
@@ -250,31 +346,90 @@ std::string Settings::fileText() const {
     return std::string(text, static_cast<std::size_t>(std::max(length, 0)));
 }
 
-bool Settings::save() const {
+bool Settings::save(SaveOf what) {
     const std::string path = writeTarget(hostSavePath(settingsPath()));
-    const std::string temp = path + ".new";
-    const std::string text = fileText();
-    const char* step = "cannot create ";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    bool ok = fd >= 0;
-    std::string where = temp;
-    if (ok) {
-        step = "cannot write ";
-        ok = writeAll(fd, text.data(), text.size());
-        // On disk before it replaces the old file: a power cut then leaves
-        // the old file or the new one, never an empty one.
-        ok = ok && ::fsync(fd) == 0;
-        ok = ::close(fd) == 0 && ok;
-        if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-            ok = false;
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    std::string step = "cannot lock ", where = folder;
+    std::string why;  // the system's reason, or another
+    int reason = 0;
+    std::string temp;
+    int fd = -1;
+    bool ok = false;
+    {
+        FolderLock lock(folder);
+        reason = lock.error();
+        // A folder that could not be made says which and why.
+        if (!lock.held() && !folderFailure().empty()) {
+            step = "cannot make ";
+            where = folderFailure();
+            reason = 0;
+        }
+        struct stat old {};
+        const bool had = lock.held() && ::lstat(path.c_str(), &old) == 0;
+        if (lock.held()) {
             step = "cannot replace ";
             where = path;
+            if (had && !S_ISREG(old.st_mode)) {
+                reason = S_ISDIR(old.st_mode) ? EISDIR : 0;
+                if (reason == 0) why = "not a regular file";
+            } else if (had && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+                // A file the player may not write is kept, as in a folder
+                // the player may not write.
+                reason = errno;
+            } else {
+                // What another window saved since: its high score if higher,
+                // and its level and switches when this is a high score.
+                Settings onDisk = *this;
+                std::string text, why;
+                if (had && readRegularFile(path, MAX_DATA_FILE, true, text, why)) {
+                    parseSettings(std::move(text), onDisk, nullptr);
+                }
+                highScore = std::max(highScore, onDisk.highScore);
+                Settings out = *this;
+                if (what == SaveOf::HighScore) {
+                    out.difficulty = onDisk.difficulty;
+                    out.isMaster = onDisk.isMaster;
+                    out.isWallHacker = onDisk.isWallHacker;
+                    out.showSpecial = onDisk.showSpecial;
+                }
+                const std::string body = out.fileText();
+                // A fresh name: nothing planted beside the file is opened.
+                temp = path + ".XXXXXX";
+                fd = ::mkostemp(&temp[0], O_CLOEXEC);
+                step = "cannot create a file in ";
+                where = folder;
+                reason = errno;
+                if (fd >= 0) {
+                    step = "cannot write ";
+                    where = temp;
+                    ok = ::fchmod(fd, had ? (old.st_mode & 07777) : newFileMode()) == 0 &&
+                         writeAll(fd, body.data(), body.size()) &&
+                         // On disk before it replaces the old file: a power cut
+                         // then leaves the old file or the new one, never an
+                         // empty one.
+                         ::fsync(fd) == 0;
+                    reason = errno;
+                    if (::close(fd) != 0 && ok) {
+                        ok = false;
+                        reason = errno;
+                    }
+                    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+                        ok = false;
+                        reason = errno;
+                        step = "cannot replace ";
+                        where = path;
+                    }
+                    if (ok) lock.sync();
+                    if (!ok) ::unlink(temp.c_str());
+                }
+            }
         }
     }
     if (!ok) {
-        const int reason = errno;
-        if (fd >= 0) ::unlink(temp.c_str());
-        std::fprintf(stderr, "snake3: settings not saved: %s%s: %s\n", step, where.c_str(), std::strerror(reason));
+        if (reason != 0) why = std::strerror(reason);
+        std::fprintf(stderr, "snake3: settings not saved: %s%s%s%s\n", step.c_str(), where.c_str(),
+                     why.empty() ? "" : ": ", why.c_str());
     }
     saveFailed = !ok;
     return ok;

@@ -25,6 +25,10 @@ struct DelayFoodParams : FoodParams {
     std::int32_t delayStep = 0;  // ms off (speeding) or on (slow)
 };
 
+// What a save is for, and so which values it writes from the record: the
+// options screen's level and switches, or the game's high score.
+enum class SaveOf { Options, HighScore };
+
 struct Settings {
     std::uint32_t snakeDelay = 0;
     std::int32_t snakeLength = 0;
@@ -43,11 +47,20 @@ struct Settings {
     // holds older values than the game shows. Screens then tell the player.
     mutable bool saveFailed = false;
 
-    // Writes the settings file through a temporary file beside it, flushed
-    // to disk and renamed over the old one (over the file a symbolic link
-    // names, not the link). False, after one line on stderr naming the file
-    // and the reason, if it could not be written; the file is then as before.
-    bool save() const;
+    // Called by the options screen (SaveOf::Options) and at the end of a
+    // game with a new high score (SaveOf::HighScore). Writes the settings
+    // file, merged with what another window of the game may have saved in
+    // it since: the values the save is for come from the record, the others
+    // from the file, and the high score is the larger of the two (a larger
+    // one in the file is also taken into the record). Saves of two processes
+    // never mix: each holds a lock on the file's folder while it reads,
+    // merges and writes. The file is written to a new temporary file beside
+    // it, flushed to disk and renamed over the old one (over the file a
+    // symbolic link names, not the link); it keeps the old file's mode. A
+    // file that is not a regular file, or that the player may not write, is
+    // kept. False, after one line on stderr naming the file and the reason,
+    // if it could not be written; the file is then as before.
+    bool save(SaveOf what);
     // The five lines save() writes.
     std::string fileText() const;
 };

@@ -172,6 +172,16 @@ int GameInterface::run() {
         if (result == STEP_DEAD) {
             rumblePads();
             cameBack = true;
+            // A new record is on disk before the game-over screen shows, so
+            // that closing the window or logging out there keeps it. The
+            // panel is only redrawn, with the new high score (or a higher one
+            // another window saved) and any notice of a failed save, once
+            // the player leaves that screen.
+            const bool newRecord = snake->score > settings.highScore;
+            if (newRecord) {
+                settings.highScore = snake->score;
+                settings.save(SaveOf::HighScore);
+            }
             int choice = 0;
             {
                 OverInterface over;
@@ -179,13 +189,7 @@ int GameInterface::run() {
                 over.erase();
             }
             takeFocusLost();  // nor one on the game-over screen
-            if (snake->score > settings.highScore) {
-                settings.highScore = snake->score;
-                // A save that fails says why on stderr; the restored panel
-                // then tells the player.
-                settings.save();
-                restorePanel(*panel, *snake);
-            }
+            if (newRecord) restorePanel(*panel, *snake);
             if (choice == -1) {
                 return 0;
             }

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #ifndef SNAKE3_DATA_FROM_BIN
@@ -41,12 +42,22 @@ bool exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
+// The first folder the last makeFolders could not make, and why.
+std::string madeFolderFailure;
+
 // Creates the folder and any missing parents (mode 0700, as for XDG folders).
 bool makeFolders(const std::string& folder) {
+    madeFolderFailure.clear();
+    auto make = [](const std::string& part) {
+        if (mkdir(part.c_str(), 0700) == 0 || !madeFolderFailure.empty()) return;
+        const int reason = errno;
+        if (reason == EEXIST && isDirectory(part)) return;
+        madeFolderFailure = part + ": " + std::strerror(reason == EEXIST ? ENOTDIR : reason);
+    };
     for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
-        mkdir(folder.substr(0, slash).c_str(), 0700);
+        make(folder.substr(0, slash));
     }
-    mkdir(folder.c_str(), 0700);
+    make(folder);
     return isDirectory(folder);
 }
 
@@ -186,7 +197,10 @@ std::string hostPath(const std::wstring& dataPath) {
     return data + "/" + path;
 }
 
+const std::string& folderFailure() { return madeFolderFailure; }
+
 std::string hostSavePath(const std::wstring& dataPath) {
+    madeFolderFailure.clear();
     const std::string path = slashed(dataPath);
     const std::string data = dataFolder();
     if (data.empty() || path != SETTINGS_FILE) return hostPath(dataPath);

@@ -23,6 +23,12 @@ std::string hostPath(const std::wstring& dataPath);
 // at all, a path that can't be written, so that the save fails.
 std::string hostSavePath(const std::wstring& dataPath);
 
+// Called by settings.save() when the settings file's folder can't be used:
+// the first folder that hostSavePath's last call could not make, and why
+// ("/home/ann/.local/share/snake3: Permission denied"); empty when there was
+// none.
+const std::string& folderFailure();
+
 // Called by hostPath and hostSavePath: the player's own folder,
 // ${XDG_DATA_HOME:-$HOME/.local/share}/snake3. A relative XDG_DATA_HOME is
 // ignored; without HOME the passwd entry's home is used. Empty when there is

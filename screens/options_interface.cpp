@@ -165,7 +165,7 @@ void OptionsInterface::erase() {
     // A file that cannot be written keeps the values in memory and says so
     // (on stderr, and in the panel of this screen and the menu); one that
     // cannot be read leaves the rules loaded before.
-    (void)settings.save();
+    (void)settings.save(SaveOf::Options);
     (void)loadDifficulty();
 }
 
@@ -174,6 +174,6 @@ void OptionsInterface::close() {
     back.set(BUTTON_WIDTH, BUTTON_HEIGHT, BUTTON_LAYERS, COLUMN_LEFT, SLOT_BOTTOM, L"");
     back.vanish();
     clearRect(4, 4, 596, 596);
-    (void)settings.save();
+    (void)settings.save(SaveOf::Options);
     (void)loadDifficulty();
 }

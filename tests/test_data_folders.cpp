@@ -152,7 +152,7 @@ TEST_F(DataFolders, FirstStartCopiesTheShippedSettingsAndNothingOverwritesThePla
     EXPECT_EQ(readFile(playerFile()), PLAYERS);
 
     settings.highScore = 500;
-    EXPECT_TRUE(settings.save());
+    EXPECT_TRUE(settings.save(SaveOf::Options));
     EXPECT_EQ(readFile(playerFile()).substr(0, 16), "highScore = 500\n");
     EXPECT_EQ(readFile(shipped()), "highScore = 77\n");
     EXPECT_FALSE(fs::exists(shipped().string() + ".new"));
@@ -179,21 +179,30 @@ TEST_F(DataFolders, UnusablePlayerFolderRunsButSavesNothing) {
         bool needsPermissions;  // root writes anyway
         std::function<void()> make;
         int highScore;
+        std::string said;  // the end of the failed save's line: the first folder or file that failed, and why
     };
     const Case cases[] = {
-        {"a file where the folder should be", false, [&] { writeFile(xdg / "snake3", "x"); }, 55},
+        {"a file where the folder should be", false, [&] { writeFile(xdg / "snake3", "x"); }, 55,
+         "cannot make " + (xdg / "snake3").string() + ": Not a directory"},
+        {"an XDG_DATA_HOME below a file", false,
+         [&] {
+             writeFile(xdg / "none", "x");
+             setenv("XDG_DATA_HOME", (xdg / "none" / "home").c_str(), 1);
+         },
+         55,
+         "cannot make " + (xdg / "none").string() + ": Not a directory"},
         {"a read-only XDG_DATA_HOME", true,
          [&] {
              fs::create_directories(xdg);
              fs::permissions(xdg, fs::perms::owner_read | fs::perms::owner_exec);
          },
-         55},
+         55, "cannot make " + (xdg / "snake3").string() + ": Permission denied"},
         {"a read-only player folder with the player's file", true,
          [&] {
              writeFile(playerFile(), PLAYERS);
              fs::permissions(xdg / "snake3", fs::perms::owner_read | fs::perms::owner_exec);
          },
-         321},
+         321, "cannot create a file in " + (xdg / "snake3").string() + ": Permission denied"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,13 +211,17 @@ TEST_F(DataFolders, UnusablePlayerFolderRunsButSavesNothing) {
         fs::permissions(xdg, fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::permissions(xdg / "snake3", fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(xdg);
+        setenv("XDG_DATA_HOME", xdg.c_str(), 1);
         c.make();
 
         settings = Settings{};
         ASSERT_TRUE(loadSettings());
         EXPECT_EQ(settings.highScore, c.highScore);
         settings.highScore = 999;
-        EXPECT_FALSE(settings.save());
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(settings.save(SaveOf::Options));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, "snake3: settings not saved: " + c.said + "\n");
         EXPECT_EQ(readFile(shipped()), TEMPLATE);
         EXPECT_FALSE(fs::exists(shipped().string() + ".new"));
 

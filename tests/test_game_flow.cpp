@@ -485,18 +485,35 @@ TEST_F(GameFlowTest, DeathAtTheWallThenPlayAgain) {
     EXPECT_TRUE(scoreAfter == rendered(SCORE_SLOT, L"0"));
 }
 
-TEST_F(GameFlowTest, OnlyAHigherScoreIsSavedAndShownAfterTheChoice) {
+// The record is on disk as soon as the game ends, while the game-over
+// screen still shows the old high score; the panel shows the new one once
+// the player leaves that screen. Another window may have saved since this
+// one read the file: its higher score and its options stay.
+TEST_F(GameFlowTest, ARecordIsSavedAtOnceAndShownAfterTheChoice) {
+    const std::string otherWindows = "highScore = 50\ndifficulty = 3\nisMaster = 1\nisWallHacker = 1\nshowSpecial = 1\n";
     struct Case {
-        int highBefore;
-        bool saved;
+        const char* name;
+        int highBefore;     // in this window
+        std::string file;   // on disk when the game ends
+        std::string saved;  // on disk after it, already during the game-over screen
+        int highAfter;      // shown after the choice
     };
-    const Case cases[] = {{0, true}, {9, true}, {10, false}, {11, false}};
+    const Case cases[] = {
+        {"first record", 0, settingsText(0), "highScore = 10\ndifficulty = 0\nisMaster = 0\nisWallHacker = 0\nshowSpecial = 0\n", 10},
+        {"beaten by one", 9, settingsText(9), "highScore = 10\ndifficulty = 0\nisMaster = 0\nisWallHacker = 0\nshowSpecial = 0\n", 10},
+        {"equal is not a record", 10, settingsText(10), settingsText(10), 10},
+        {"below", 11, settingsText(11), settingsText(11), 11},
+        {"another window's higher record and options stay", 0, otherWindows, otherWindows, 50},
+        {"another window's options stay", 0,
+         "highScore = 5\ndifficulty = 2\nisMaster = 1\nisWallHacker = 0\nshowSpecial = 1\n",
+         "highScore = 10\ndifficulty = 2\nisMaster = 1\nisWallHacker = 0\nshowSpecial = 1\n", 10},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE("high score " + std::to_string(c.highBefore));
+        SCOPED_TRACE(c.name);
         const std::uint32_t t0 = freshRun();
         settings.highScore = c.highBefore;
         settings.normal.chance = 0;  // only the food laid by hand; it scores 10
-        fixture::writeFile(settingsFile(), settingsText(c.highBefore));
+        fixture::writeFile(settingsFile(), c.file);
         seedStart();
         foodAheadAndRunRight(t0 + 1);
 
@@ -512,17 +529,12 @@ TEST_F(GameFlowTest, OnlyAHigherScoreIsSavedAndShownAfterTheChoice) {
         fixture::clickButton(t0 + 1060, BOTTOM);
 
         EXPECT_EQ(play(), 0);
-        const int expected = c.saved ? 10 : c.highBefore;
-        EXPECT_EQ(settings.highScore, expected);
-        EXPECT_EQ(fileDuringOver, settingsText(c.highBefore)) << "nothing saved before the choice";
+        EXPECT_EQ(settings.highScore, c.highAfter);
+        EXPECT_EQ(fileDuringOver, c.saved) << "saved before the game-over screen";
         EXPECT_TRUE(highDuringOver == rendered(HIGH_SCORE_SLOT, std::to_wstring(c.highBefore)));
-        EXPECT_TRUE(highAfter == rendered(HIGH_SCORE_SLOT, std::to_wstring(expected)));
-        if (c.saved) {
-            EXPECT_EQ(fixture::readFile(settingsFile()),
-                      "highScore = 10\ndifficulty = 0\nisMaster = 0\nisWallHacker = 0\nshowSpecial = 0\n");
-        } else {
-            EXPECT_EQ(fixture::readFile(settingsFile()), settingsText(c.highBefore)) << "the file is not rewritten";
-        }
+        EXPECT_TRUE(highAfter == rendered(HIGH_SCORE_SLOT, std::to_wstring(c.highAfter)));
+        EXPECT_EQ(fixture::readFile(settingsFile()), c.saved);
+        EXPECT_EQ(settings.difficulty, 0) << "this window's own level holds for it";
     }
 }
 
@@ -538,7 +550,7 @@ TEST_F(GameFlowTest, AHighScoreThatCannotBeSavedIsToldAndPlayGoesOn) {
     std::vector<Color> noticeAfter, highAfter;
     std::vector<Cell> snakeAfter;
     headless::at(2000, [&] {
-        blankDuringOver = allBlack(SAVE_NOTICE_RECT);  // saved after the choice
+        blankDuringOver = allBlack(SAVE_NOTICE_RECT);  // told after the choice
         headless::setKey(Key::D, false);
     });
     fixture::clickButton(2010, PLAY_AGAIN);

@@ -148,7 +148,17 @@ TEST_F(Startup, EveryUnusableDataFileShowsTheErrorScreenAndSaysWhy) {
         {"DIF_EASY.QZ3", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
          "DIF_EASY.QZ3: not a regular file"},
         {"CUSTOM.QZ3", [](const fs::path& p) { fixture::writeFile(p, "highScore = 5\ndifficulty = 4\n"); },
-         "CUSTOM.QZ3: level number 4 out of range 0 to 3"},
+         "CUSTOM.QZ3: difficulty 4 out of range 0 to 3, read from line 2 (\"difficulty = 4\")"},
+        {"CUSTOM.QZ3",
+         [](const fs::path& p) { fixture::writeFile(p, "highScore = 50\r\nhighScore = 7\r\ndifficulty = 1\r\n"); },
+         "CUSTOM.QZ3: difficulty 7 out of range 0 to 3, read from line 2 (\"highScore = 7\")"},
+        {"CUSTOM.QZ3",
+         [](const fs::path& p) {
+             std::string utf16 = "\xFF\xFE";
+             for (char ch : std::string("highScore = 57\r\ndifficulty = 1\r\n")) utf16 += std::string{ch, '\0'};
+             fixture::writeFile(p, utf16);
+         },
+         "CUSTOM.QZ3: difficulty 7 out of range 0 to 3; the file is UTF-16 text, and the game reads plain ASCII text"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);

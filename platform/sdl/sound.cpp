@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "../files.h"
+#include "../read_file.h"
 #include "../sound.h"
 #include "sdl_sound.h"
 
@@ -69,13 +70,31 @@ private:
     int saved_ = -1;
 };
 
+// Sounds are short effects: a bigger file is refused unread, and no more
+// than this much of a sound is kept once it is converted.
+constexpr std::size_t MAX_SOUND_FILE = 4 * 1024 * 1024;
+constexpr Uint32 MAX_SOUND_SECONDS = 30;
+
+// Called once per sound file; says why on stderr when there is no sound.
 Clip decode(const std::string& path) {
+    // Read like the data files: a FIFO or a device in place of a sound
+    // must not block or run on.
+    std::string bytes, why;
+    if (!readRegularFile(path, MAX_SOUND_FILE, false, bytes, why)) {
+        std::fprintf(stderr, "snake3: no sound from %s: %s\n", path.c_str(), why.c_str());
+        return {};
+    }
     SDL_AudioSpec wavSpec{};
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(path.c_str(), &wavSpec, &data, &length) == nullptr) {
+    SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (memory == nullptr || SDL_LoadWAV_RW(memory, 1, &wavSpec, &data, &length) == nullptr) {
+        std::fprintf(stderr, "snake3: no sound from %s: %s\n", path.c_str(), SDL_GetError());
         return {};
     }
+    const Uint32 frame = SDL_AUDIO_BITSIZE(wavSpec.format) / 8 * wavSpec.channels;
+    const Uint64 longest = static_cast<Uint64>(MAX_SOUND_SECONDS) * static_cast<Uint32>(wavSpec.freq) * frame;
+    if (length > longest) length = static_cast<Uint32>(longest);
     Clip clip;
     SDL_AudioStream* stream = SDL_NewAudioStream(wavSpec.format, wavSpec.channels, wavSpec.freq, audio.spec.format,
                                                  audio.spec.channels, audio.spec.freq);

@@ -1,6 +1,7 @@
 // The SDL2 window: opening and closing it, frames scaled to it, its scale, its icon and its name.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -28,6 +29,32 @@ using namespace sdlwindow;
 namespace {
 
 std::string lastError;
+
+// The display's name, kept for the line said when its connection is lost.
+char displayName[256] = "";
+
+// Called by Xlib, on the thread that found the X server gone (closed, or
+// its connection broken). Nothing of the game can go on without it, and
+// Xlib would end the process with exit() once this returns, which runs
+// destructors while other threads (SDL's, or one closing the sound device)
+// still work. So: one line, and the process ends at once with code 1. A
+// score or an option that was due has been saved already.
+int onDisplayLost(Display*) {
+    char line[400];
+    const int length = std::snprintf(line, sizeof line, "snake3: lost the connection to the display %s; the game ends\n",
+                                     displayName);
+    if (length > 0) (void)!write(STDERR_FILENO, line, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof line - 1));
+    _Exit(1);
+}
+
+// What openWindow says when no display opens: which one it tried.
+std::string noDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == 0) {
+        return "cannot open the game window: no display (DISPLAY is not set): ";
+    }
+    return std::string("cannot open the game window: cannot open the display ") + display + ": ";
+}
 
 // The executable's file name without folder and extension.
 std::string programName() {
@@ -318,7 +345,7 @@ bool openWindow(int width, int height, int /*flags*/) {
     chooseVideoDrivers();
     skipComposeTable();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        lastError = std::string("cannot open the game window: no display (is DISPLAY set?): ") + SDL_GetError();
+        lastError = noDisplay() + SDL_GetError();
         return false;
     }
     state.videoStarted = true;
@@ -355,6 +382,9 @@ bool openWindow(int width, int height, int /*flags*/) {
     state.x11 = SDL_GetWindowWMInfo(state.window, &info) && info.subsystem == SDL_SYSWM_X11 ? info.info.x11.display
                                                                                             : nullptr;
     if (state.x11 != nullptr) {
+        // Installed once SDL's own set-up is done, so that nothing replaces it.
+        std::snprintf(displayName, sizeof displayName, "%s", DisplayString(state.x11));
+        XSetIOErrorHandler(onDisplayLost);
         startXWatch(ConnectionNumber(state.x11));
         state.x11Window = info.info.x11.window;
         XWindowAttributes attributes{};

@@ -1,4 +1,5 @@
 // Fuzz target: whatever the settings hold, saving and loading again gives the same values.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -41,7 +42,9 @@ void scribble() {
 void roundTrip(bool throughFile) {
     const Saved before = current();
     const std::string text = settings.fileText();
-    if (throughFile && !settings.save()) std::abort();
+    // A save never lowers the high score in the file: start from none.
+    if (throughFile) std::remove("RESOURCES/DATA/CUSTOM.QZ3");
+    if (throughFile && !settings.save(SaveOf::Options)) std::abort();
     scribble();
     if (throughFile) {
         if (!loadSettings()) std::abort();

@@ -2,9 +2,16 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "platform/sdl/sdl_sound.h"
@@ -68,6 +75,50 @@ TEST_F(SoundDevice, APlayingSoundKeepsTheDeviceAwake) {
     EXPECT_FALSE(sdlsound::resting());
     sdlsound::restWhenSilent(13 * SECOND_NS);
     EXPECT_TRUE(sdlsound::resting());
+}
+
+// A sound that can't be had stays silent, says why in one line once, and
+// never blocks the game: a FIFO with no writer, a folder, a file far too big
+// for a sound effect, a file that is no WAV, a missing one.
+TEST_F(SoundDevice, ASoundThatCannotBeReadIsSilentAndSaysWhyOnce) {
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/snake3-sounds-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string sounds = std::string(pattern) + "/RESOURCES/SOUNDS/";
+    fs::create_directories(sounds);
+    setenv("SNAKE3_DATA_DIR", pattern, 1);
+    struct Case {
+        const char* file;
+        std::function<void(const std::string&)> make;
+        std::string why;  // empty: SDL's reason
+    };
+    const Case cases[] = {
+        {"LOAD.WAV", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, "not a regular file"},
+        {"START.WAV", [](const std::string& p) { fs::create_directory(p); }, "not a regular file"},
+        {"DEAD.WAV", [](const std::string& p) { std::ofstream(p) << "RIFF"; fs::resize_file(p, 100u << 20); },
+         "larger than 4194304 bytes"},
+        {"ERROR.WAV", [](const std::string& p) { std::ofstream(p) << "RIFF, but nothing of a WAV"; }, ""},
+        {"QUIT.WAV", [](const std::string&) {}, "missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = sounds + c.file;
+        c.make(path);
+        const std::wstring dataPath = L"RESOURCES\\SOUNDS\\" + std::wstring(c.file, c.file + std::string(c.file).size());
+        testing::internal::CaptureStderr();
+        playSound(dataPath);
+        playSound(dataPath);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(sdlsound::queuedBytes(), 0u) << "silent, and the sound before it stopped";
+        const std::string start = "snake3: no sound from " + path + ": ";
+        EXPECT_EQ(said.rfind(start, 0), 0u) << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line, once: " << said;
+        if (!c.why.empty()) {
+            EXPECT_EQ(said, start + c.why + "\n");
+        }
+    }
+    setenv("SNAKE3_DATA_DIR", SNAKE3_SOURCE_DIR, 1);
+    fs::remove_all(pattern);
 }
 
 }  // namespace

@@ -250,7 +250,8 @@ class Journeys(unittest.TestCase):
             self.assertEqual(result.returncode, 1, result.stderr)
             lines = result.stderr.splitlines()
             self.assertEqual(len(lines), 1, result.stderr)
-            self.assertTrue(lines[0].startswith("snake3: "), lines[0])
+            said = "cannot open the display %s" % display if display else "DISPLAY is not set"
+            self.assertTrue(lines[0].startswith("snake3: cannot open the game window: ") and said in lines[0], lines[0])
 
     def test_missing_data_file(self):
         os.remove(os.path.join(self.workdir, "RESOURCES", "DATA", "DIF_INSANE.QZ3"))
@@ -374,6 +375,34 @@ class Journeys(unittest.TestCase):
         self.assertFalse(has_ink(img, PANEL_INSIDE), "the panel is cleared on the menu")
         self.quit_from_menu(game)
         self.assertEqual(settings_values(self.workdir)["highScore"], score)
+
+    def kill_x_server(self):
+        """Kills this journey's X server under the game, as a crash of the server or a logout would."""
+        self.x.proc.kill()
+        self.x.proc.wait()
+        # Its connection is dead: Xlib must not be asked to close it.
+        self.x.proc = None
+        self.x = None
+
+    def test_display_lost(self):
+        """The X server dies under the game: one line, exit code 1, and a record made on the game-over screen
+        already on disk."""
+        self.use_test_level(os.path.join(self.workdir, "RESOURCES", "DATA"))
+        for moment in ("the game-over screen", "the menu"):
+            self.write_data("CUSTOM.QZ3", SETTINGS.format(high=0, level=0, special=0))
+            game = self.start()
+            self.menu(game)
+            score = None
+            if moment == "the game-over screen":
+                score, _ = self.play_until_scored(game, Player(self, game, LETTER_KEYS))
+            display = self.x.name
+            self.kill_x_server()
+            self.assertEqual(game.wait_exit(), 1, moment + ": " + game.stderr())
+            lines = [line for line in game.stderr().splitlines() if "no sound" not in line]
+            self.assertEqual(lines, ["snake3: lost the connection to the display %s; the game ends" % display],
+                             moment)
+            if score is not None:
+                self.assertEqual(settings_values(self.workdir)["highScore"], score, "the record was saved at once")
 
     def test_keyboard_only(self):
         """Launch to quit with the keyboard alone, not one mouse event: START, a game, PLAY AGAIN, BACK TO MENU,
