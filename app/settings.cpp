@@ -248,8 +248,11 @@ public:
         }
         const auto giveUp = std::chrono::steady_clock::now() + LOCK_PATIENCE;
         while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > giveUp) {
-                error_ = errno == EWOULDBLOCK ? ETIMEDOUT : errno;
+            // A file system that can't lock a folder (some network ones):
+            // the save goes on without the lock rather than not at all.
+            if (errno != EWOULDBLOCK && errno != EINTR) return;
+            if (std::chrono::steady_clock::now() > giveUp) {
+                busy_ = true;
                 ::close(fd_);
                 fd_ = -1;
                 return;
@@ -263,14 +266,17 @@ public:
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
+    // False when the folder can't be opened, or another save held it too long.
     bool held() const { return fd_ >= 0; }
     int error() const { return error_; }
+    bool busy() const { return busy_; }
     // Makes a rename in the folder last through a power cut.
     void sync() const { (void)::fsync(fd_); }
 
 private:
     int fd_ = -1;
     int error_ = 0;
+    bool busy_ = false;
 };
 
 // The mode a new settings file gets when there was none: 0644 as the
@@ -346,90 +352,96 @@ std::string Settings::fileText() const {
     return std::string(text, static_cast<std::size_t>(std::max(length, 0)));
 }
 
+namespace {
+
+// Why a save failed: what it could not do, to which file or folder, and the
+// reason (the system's, or another).
+struct SaveFailure {
+    std::string step, where, why;
+    void set(const char* whatStep, const std::string& name, int error) {
+        step = whatStep;
+        where = name;
+        why = error != 0 ? std::strerror(error) : "";
+    }
+};
+
+// Writes text to a new file beside path, under a fresh name (so nothing
+// planted beside it is ever opened), with the given mode, flushed to disk,
+// and renames it over path. No file is left behind when it fails.
+bool replaceFile(const std::string& path, const std::string& folder, const std::string& text, mode_t mode,
+                 SaveFailure& failed) {
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkostemp(&temp[0], O_CLOEXEC);
+    if (fd < 0) {
+        failed.set("cannot create a file in ", folder, errno);
+        return false;
+    }
+    // Where modes can't be set (some removable disks), the file keeps what
+    // the folder gives it.
+    (void)::fchmod(fd, mode);
+    // On disk before it replaces the old file: a power cut then leaves the
+    // old file or the new one, never an empty one.
+    bool ok = writeAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+    if (!ok) failed.set("cannot write ", temp, errno);
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        failed.set("cannot write ", temp, errno);
+    }
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        failed.set("cannot replace ", path, errno);
+    }
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+}  // namespace
+
 bool Settings::save(SaveOf what) {
     const std::string path = writeTarget(hostSavePath(settingsPath()));
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    std::string step = "cannot lock ", where = folder;
-    std::string why;  // the system's reason, or another
-    int reason = 0;
-    std::string temp;
-    int fd = -1;
+    SaveFailure failed;
     bool ok = false;
     {
         FolderLock lock(folder);
-        reason = lock.error();
-        // A folder that could not be made says which and why.
-        if (!lock.held() && !folderFailure().empty()) {
-            step = "cannot make ";
-            where = folderFailure();
-            reason = 0;
-        }
         struct stat old {};
         const bool had = lock.held() && ::lstat(path.c_str(), &old) == 0;
-        if (lock.held()) {
-            step = "cannot replace ";
-            where = path;
-            if (had && !S_ISREG(old.st_mode)) {
-                reason = S_ISDIR(old.st_mode) ? EISDIR : 0;
-                if (reason == 0) why = "not a regular file";
-            } else if (had && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
-                // A file the player may not write is kept, as in a folder
-                // the player may not write.
-                reason = errno;
-            } else {
-                // What another window saved since: its high score if higher,
-                // and its level and switches when this is a high score.
-                Settings onDisk = *this;
-                std::string text, why;
-                if (had && readRegularFile(path, MAX_DATA_FILE, true, text, why)) {
-                    parseSettings(std::move(text), onDisk, nullptr);
-                }
-                highScore = std::max(highScore, onDisk.highScore);
-                Settings out = *this;
-                if (what == SaveOf::HighScore) {
-                    out.difficulty = onDisk.difficulty;
-                    out.isMaster = onDisk.isMaster;
-                    out.isWallHacker = onDisk.isWallHacker;
-                    out.showSpecial = onDisk.showSpecial;
-                }
-                const std::string body = out.fileText();
-                // A fresh name: nothing planted beside the file is opened.
-                temp = path + ".XXXXXX";
-                fd = ::mkostemp(&temp[0], O_CLOEXEC);
-                step = "cannot create a file in ";
-                where = folder;
-                reason = errno;
-                if (fd >= 0) {
-                    step = "cannot write ";
-                    where = temp;
-                    ok = ::fchmod(fd, had ? (old.st_mode & 07777) : newFileMode()) == 0 &&
-                         writeAll(fd, body.data(), body.size()) &&
-                         // On disk before it replaces the old file: a power cut
-                         // then leaves the old file or the new one, never an
-                         // empty one.
-                         ::fsync(fd) == 0;
-                    reason = errno;
-                    if (::close(fd) != 0 && ok) {
-                        ok = false;
-                        reason = errno;
-                    }
-                    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-                        ok = false;
-                        reason = errno;
-                        step = "cannot replace ";
-                        where = path;
-                    }
-                    if (ok) lock.sync();
-                    if (!ok) ::unlink(temp.c_str());
-                }
+        if (!lock.held()) {
+            failed.set("cannot lock ", folder, lock.error());
+            if (lock.busy()) failed.why = "another window of the game is saving and does not finish";
+            // A folder that could not be made says which and why.
+            if (!folderFailure().empty()) failed.set("cannot make ", folderFailure(), 0);
+        } else if (had && !S_ISREG(old.st_mode)) {
+            failed.set("cannot replace ", path, S_ISDIR(old.st_mode) ? EISDIR : 0);
+            if (!S_ISDIR(old.st_mode)) failed.why = "not a regular file";
+        } else if (had && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+            // A file the player may not write is kept, as in a folder the
+            // player may not write.
+            failed.set("cannot replace ", path, errno);
+        } else {
+            // What another window saved since: its high score if higher, and
+            // its level and switches when this save is for a high score.
+            Settings onDisk = *this;
+            std::string text, unread;
+            if (had && readRegularFile(path, MAX_DATA_FILE, true, text, unread)) {
+                parseSettings(std::move(text), onDisk, nullptr);
             }
+            highScore = std::max(highScore, onDisk.highScore);
+            Settings out = *this;
+            if (what == SaveOf::HighScore) {
+                out.difficulty = onDisk.difficulty;
+                out.isMaster = onDisk.isMaster;
+                out.isWallHacker = onDisk.isWallHacker;
+                out.showSpecial = onDisk.showSpecial;
+            }
+            ok = replaceFile(path, folder, out.fileText(), had ? (old.st_mode & 07777) : newFileMode(), failed);
+            if (ok) lock.sync();
         }
     }
     if (!ok) {
-        if (reason != 0) why = std::strerror(reason);
-        std::fprintf(stderr, "snake3: settings not saved: %s%s%s%s\n", step.c_str(), where.c_str(),
-                     why.empty() ? "" : ": ", why.c_str());
+        std::fprintf(stderr, "snake3: settings not saved: %s%s%s%s\n", failed.step.c_str(), failed.where.c_str(),
+                     failed.why.empty() ? "" : ": ", failed.why.c_str());
     }
     saveFailed = !ok;
     return ok;
