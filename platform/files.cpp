@@ -99,15 +99,19 @@ bool createFile(const std::string& path, const std::string& text) {
     return ok;
 }
 
-// The installed data folder: beside the executable, so that a moved prefix
-// still works, or else where the build meant to install it.
+// The installed data folder: beside the executable, where the build's layout
+// puts it (../share/snake3 from bin/, ../share/games/snake3 from games/) or
+// where the plain layout does, so that a moved prefix still works; or else
+// where the build meant to install it.
 const std::string& installedDataFolder() {
     static const std::string folder = [] {
         std::error_code error;
         const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
         if (!error) {
-            const std::string beside = (exe.parent_path() / SNAKE3_DATA_FROM_BIN).lexically_normal().string();
-            if (isDirectory(beside + "/RESOURCES")) return beside;
+            for (const char* fromBin : {SNAKE3_DATA_FROM_BIN, "../share/snake3"}) {
+                const std::string beside = (exe.parent_path() / fromBin).lexically_normal().string();
+                if (isDirectory(beside + "/RESOURCES")) return beside;
+            }
         }
         return std::string(SNAKE3_INSTALLED_DATA);
     }();

@@ -9,8 +9,9 @@
 // - the folder named by SNAKE3_DATA_DIR, when set (it holds RESOURCES/);
 // - RESOURCES/ in the working folder, when there is one: the path stays
 //   relative, as in a source checkout;
-// - the installed data folder <prefix>/share/snake3, found beside the
-//   executable (../share/snake3) or else where the build configured it.
+// - the installed data folder DATADIR/snake3 (<prefix>/share/snake3, or
+//   /usr/share/games/snake3 in the games layout), found beside the
+//   executable or else where the build configured it.
 // With the last two, the settings file is the player's own CUSTOM.QZ3 in
 // playerFolder(): on the first start it is created from the shipped one (it
 // is never overwritten), and while it can't be created the shipped one is

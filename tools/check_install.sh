@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Checks the menu entry, the software centre's description and the manual page, and what cmake --install puts where.
-# Usage: check_install.sh BUILD_FOLDER VERSION. A validator that is not installed is skipped.
+# Checks the menu entry, the software centre's description, the manual page and NEWS, and what cmake --install puts where.
+# Usage: check_install.sh BUILD_FOLDER VERSION   the plain layout of that build, installed with --prefix
+#        check_install.sh --games VERSION        the games layout of a distribution (/usr/games/snake3,
+#                                                /usr/share/games/snake3), built in a scratch folder
+# A validator that is not installed is skipped.
 set -euo pipefail
 
 BUILD=$1
@@ -40,12 +43,41 @@ fi
 newest=$(grep -o '<release version="[^"]*"' "$METAINFO" | head -n 1 | cut -d '"' -f 2)
 [[ "$newest" == "$VERSION" ]] || fail "the metainfo's newest release is '$newest', the game's version is $VERSION"
 
+# The newest release in NEWS is the metainfo's, with the same date.
+changelog=$(grep -m 1 -o '^## [^ ]* ([0-9-]*)' "$REPO/NEWS" || true)
+newest_date=$(grep -o '<release version="[^"]*" date="[^"]*"' "$METAINFO" | head -n 1 | cut -d '"' -f 4)
+[[ "$changelog" == "## $newest ($newest_date)" ]] ||
+    fail "NEWS's newest release is '$changelog', the metainfo's is $newest ($newest_date)"
+
+# The Debian package has the game's version.
+package=$(sed -n '1s/^snake3 (\([^)]*\)).*/\1/p' "$REPO/debian/changelog")
+[[ "$package" == "$VERSION" ]] || fail "debian/changelog's newest version is '$package', the game's is $VERSION"
+
 # Exactly these files, nothing from the tests or the tools.
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
-cmake --install "$BUILD" --prefix "$prefix" >/dev/null
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+if [[ "$BUILD" == --games ]]; then
+    # A distribution's build: its prefix, its folders for games, no LICENSE
+    # (its copyright file stands for it).
+    BUILD="$scratch/build"
+    cmake -S "$REPO" -B "$BUILD" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+        -DCMAKE_INSTALL_BINDIR=games -DCMAKE_INSTALL_DATADIR=share/games -DSNAKE3_INSTALL_LICENSE=OFF >/dev/null
+    cmake --build "$BUILD" -j2 >/dev/null
+    DESTDIR="$scratch/root" cmake --install "$BUILD" >/dev/null
+    prefix="$scratch/root/usr"
+    bin=games/snake3
+    data=share/games/snake3
+    docs=(share/doc/snake3/NEWS)
+else
+    prefix="$scratch/prefix"
+    cmake --install "$BUILD" --prefix "$prefix" >/dev/null
+    bin=bin/snake3
+    data=share/snake3
+    docs=(share/doc/snake3/NEWS share/doc/snake3/LICENSE)
+fi
 expected=(
-    bin/snake3
+    "$bin"
+    "${docs[@]}"
     share/applications/snake3.desktop
     share/icons/hicolor/128x128/apps/snake3.png
     share/icons/hicolor/256x256/apps/snake3.png
@@ -56,12 +88,13 @@ expected=(
     share/metainfo/io.github.orlo.snake3.metainfo.xml
 )
 for file in "$REPO"/RESOURCES/DATA/*.QZ3 "$REPO"/RESOURCES/SOUNDS/*.WAV; do
-    expected+=("share/snake3/RESOURCES/${file#"$REPO"/RESOURCES/}")
+    expected+=("$data/RESOURCES/${file#"$REPO"/RESOURCES/}")
 done
 installed=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
 [[ "$installed" == "$wanted" ]] || fail "cmake --install put these files: $(diff <(echo "$wanted") <(echo "$installed") || true)"
-[[ -x "$prefix/bin/snake3" ]] || fail "bin/snake3 is not executable"
+[[ -x "$prefix/$bin" ]] || fail "$bin is not executable"
+[[ "$("$prefix/$bin" --version)" == *"$VERSION"* ]] || fail "$bin --version does not say $VERSION"
 for size in 48 64 128 256; do
     header=$(od -An -tx1 -j16 -N8 "$prefix/share/icons/hicolor/${size}x${size}/apps/snake3.png" | tr -d ' \n')
     [[ "$header" == "$(printf '%08x%08x' "$size" "$size")" ]] || fail "the ${size}x${size} icon is $header"
