@@ -549,12 +549,15 @@ class Journeys(unittest.TestCase):
             self.skipTest("SNAKE3_BUILD_DIR is not set")
         prefix = os.path.join(self.workdir, "prefix")
         subprocess.run(["cmake", "--install", build, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
-        installed_data = os.path.join(prefix, "share", "snake3", "RESOURCES", "DATA")
+        # The layout the build was configured with (CTest says which).
+        bindir = os.environ.get("SNAKE3_INSTALL_BINDIR", "bin")
+        datadir = os.environ.get("SNAKE3_INSTALL_DATADIR", "share")
+        installed_data = os.path.join(prefix, datadir, "snake3", "RESOURCES", "DATA")
         elsewhere = os.path.join(self.workdir, "elsewhere")
         os.makedirs(elsewhere)
         xdg = os.path.join(self.workdir, "xdg")
         env = {"XDG_DATA_HOME": xdg}
-        binary = os.path.join(prefix, "bin", "snake3")
+        binary = os.path.join(prefix, bindir, "snake3")
         player_file = os.path.join(xdg, "snake3", "CUSTOM.QZ3")
 
         game = self.start(binary=binary, workdir=elsewhere, env=env)
