@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Checks the menu entry, the software centre's description, the manual page and NEWS, and what cmake --install puts where.
-# Usage: check_install.sh BUILD_FOLDER VERSION   the plain layout of that build, installed with --prefix
-#        check_install.sh --games VERSION        the games layout of a distribution (/usr/games/snake3,
-#                                                /usr/share/games/snake3), built in a scratch folder
+# Usage: check_install.sh BUILD_FOLDER VERSION   that build, installed with --prefix
+#        check_install.sh --games VERSION        the games layout of a distribution (games/snake3,
+#                                                share/games/snake3), built in a scratch folder
+# SNAKE3_INSTALL_BINDIR, SNAKE3_INSTALL_DATADIR and SNAKE3_INSTALL_LICENSE give the
+# layout BUILD_FOLDER was configured with (CTest sets them; default bin, share, ON).
 # A validator that is not installed is skipped.
 set -euo pipefail
 
@@ -56,25 +58,27 @@ package=$(sed -n '1s/^snake3 (\([^)]*\)).*/\1/p' "$REPO/debian/changelog")
 # Exactly these files, nothing from the tests or the tools.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# The build's layout: CTest gives the one it was configured with.
+bindir=${SNAKE3_INSTALL_BINDIR:-bin}
+datadir=${SNAKE3_INSTALL_DATADIR:-share}
+license=${SNAKE3_INSTALL_LICENSE:-ON}
 if [[ "$BUILD" == --games ]]; then
     # A distribution's build: its prefix, its folders for games, no LICENSE
     # (its copyright file stands for it).
     BUILD="$scratch/build"
+    bindir=games
+    datadir=share/games
+    license=OFF
     cmake -S "$REPO" -B "$BUILD" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-        -DCMAKE_INSTALL_BINDIR=games -DCMAKE_INSTALL_DATADIR=share/games -DSNAKE3_INSTALL_LICENSE=OFF >/dev/null
+        -DCMAKE_INSTALL_BINDIR=$bindir -DCMAKE_INSTALL_DATADIR=$datadir -DSNAKE3_INSTALL_LICENSE=$license >/dev/null
     cmake --build "$BUILD" -j2 >/dev/null
-    DESTDIR="$scratch/root" cmake --install "$BUILD" >/dev/null
-    prefix="$scratch/root/usr"
-    bin=games/snake3
-    data=share/games/snake3
-    docs=(share/doc/snake3/NEWS)
-else
-    prefix="$scratch/prefix"
-    cmake --install "$BUILD" --prefix "$prefix" >/dev/null
-    bin=bin/snake3
-    data=share/snake3
-    docs=(share/doc/snake3/NEWS share/doc/snake3/LICENSE)
 fi
+bin=$bindir/snake3
+data=$datadir/snake3
+docs=(share/doc/snake3/NEWS)
+case "$license" in 0 | OFF | off | NO | no | FALSE | false) ;; *) docs+=(share/doc/snake3/LICENSE) ;; esac
+prefix="$scratch/prefix"
+cmake --install "$BUILD" --prefix "$prefix" >/dev/null
 expected=(
     "$bin"
     "${docs[@]}"

@@ -588,12 +588,15 @@ class Journeys(unittest.TestCase):
             self.skipTest("SNAKE3_BUILD_DIR is not set")
         prefix = os.path.join(self.workdir, "prefix")
         subprocess.run(["cmake", "--install", build, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
-        installed_data = os.path.join(prefix, "share", "snake3", "RESOURCES", "DATA")
+        # The layout the build was configured with (CTest says which).
+        bindir = os.environ.get("SNAKE3_INSTALL_BINDIR", "bin")
+        datadir = os.environ.get("SNAKE3_INSTALL_DATADIR", "share")
+        installed_data = os.path.join(prefix, datadir, "snake3", "RESOURCES", "DATA")
         elsewhere = os.path.join(self.workdir, "elsewhere")
         os.makedirs(elsewhere)
         xdg = os.path.join(self.workdir, "xdg")
         env = {"XDG_DATA_HOME": xdg}
-        binary = os.path.join(prefix, "bin", "snake3")
+        binary = os.path.join(prefix, bindir, "snake3")
         player_file = os.path.join(xdg, "snake3", "CUSTOM.QZ3")
 
         game = self.start(binary=binary, workdir=elsewhere, env=env)
@@ -615,6 +618,45 @@ class Journeys(unittest.TestCase):
         self.quit_from_menu(game)
         with open(player_file) as f:
             self.assertIn("highScore = %d\n" % score, f.read())
+        self.assertEqual(os.listdir(elsewhere), ["stderr.txt"], "nothing is written in the working folder")
+
+    def test_packaged_game(self):
+        """The game a package installed, started by its menu entry's command from an empty folder: a game to the end.
+
+        SNAKE3_INSTALLED_ENTRY names the installed menu entry and
+        SNAKE3_INSTALLED_DATA the installed data folder (tools/check_package.sh sets them)."""
+        entry = os.environ.get("SNAKE3_INSTALLED_ENTRY")
+        shipped = os.environ.get("SNAKE3_INSTALLED_DATA")
+        if not entry or not shipped:
+            self.skipTest("SNAKE3_INSTALLED_ENTRY and SNAKE3_INSTALLED_DATA are not set")
+        with open(entry) as f:
+            command = re.search(r"^Exec=(\S+)", f.read(), re.MULTILINE).group(1)
+        # The search path a desktop session gives its players (/etc/profile).
+        path = "/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games"
+        binary = shutil.which(command, path=path)
+        self.assertIsNotNone(binary, "the menu entry's command %s is not on %s" % (command, path))
+        elsewhere = os.path.join(self.workdir, "elsewhere")
+        os.makedirs(elsewhere)
+        xdg = os.path.join(self.workdir, "xdg")
+        game = self.start(binary=binary, workdir=elsewhere, env={"XDG_DATA_HOME": xdg, "PATH": path})
+        self.menu(game)
+        game.click_button(624, SLOT_1)  # START
+        img = self.shown(game, lambda img: column(img) == GAME_COLUMN and len(board_cells(img)) >= 2,
+                         "a new game with the snake and a food")
+        # Straight on to the nearest wall, and the game ends there.
+        head = next(iter(board_cells(img)))
+        direction = min((RIGHT, DOWN, LEFT, UP), key=lambda d: {RIGHT: 99 - head[0], LEFT: head[0] - 1,
+                                                                 DOWN: 99 - head[1], UP: head[1] - 1}[d])
+        game.press(LETTER_KEYS[direction])
+        self.shown(game, lambda img: has_ink(img, GAME_OVER_LINE) and column(img) == GAME_COLUMN,
+                   "the game-over screen", timeout=60)
+        game.click_button(624, SLOT_BOTTOM)  # BACK TO MENU
+        self.menu(game)
+        self.quit_from_menu(game)
+        with open(os.path.join(xdg, "snake3", "CUSTOM.QZ3")) as f, \
+                open(os.path.join(shipped, "RESOURCES", "DATA", "CUSTOM.QZ3")) as original:
+            self.assertEqual(f.read().splitlines()[1:], original.read().splitlines()[1:],
+                             "the player's settings start as the shipped ones")
         self.assertEqual(os.listdir(elsewhere), ["stderr.txt"], "nothing is written in the working folder")
 
 

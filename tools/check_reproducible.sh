@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds the Debian package twice, from two clones of this commit in different folders and at different times, and checks that the .deb files are byte-identical.
+# Usage: tools/check_reproducible.sh [--check]
+#   --check  run the tests in both builds too (they do not change the package; skipped by default)
+# Needs the package's build dependencies (apt-get build-dep ./). With
+# diffoscope installed, a difference is shown in detail.
+set -euo pipefail
+REPO="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)"
+options=nocheck
+[[ "${1:-}" == --check ]] && options=
+
+commit=$(git -C "$REPO" rev-parse HEAD)
+work=$(mktemp -d /tmp/snake3-reproducible.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+# build FOLDER: the packages of the commit, from a clone in FOLDER (the
+# .deb files land in FOLDER's parent). The second build differs in its
+# folder's name and depth, its time, time zone, locale and umask.
+build() {
+    local folder=$1
+    mkdir -p "$(dirname "$folder")"
+    git clone --quiet --no-hardlinks "$REPO" "$folder"
+    git -C "$folder" checkout --quiet --detach "$commit"
+    (cd "$folder" && DEB_BUILD_OPTIONS=$options dpkg-buildpackage -us -uc -b >"$folder.log" 2>&1) ||
+        { tail -n 40 "$folder.log" >&2; echo "check_reproducible.sh: the build in $folder failed" >&2; exit 1; }
+}
+
+build "$work/a/snake3"
+sleep 2
+(umask 0002 && TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 build "$work/second-build/deeper/snake3")
+
+status=0
+for first in "$work"/a/*.deb; do
+    name=$(basename "$first")
+    second="$work/second-build/deeper/$name"
+    if [[ ! -f "$second" ]]; then
+        echo "check_reproducible.sh: $name was built only once" >&2
+        status=1
+    elif cmp -s "$first" "$second"; then
+        echo "identical: $name $(sha256sum <"$first" | cut -c1-16)"
+    else
+        echo "check_reproducible.sh: $name differs between the two builds" >&2
+        if command -v diffoscope >/dev/null; then diffoscope "$first" "$second" >&2 || true; fi
+        status=1
+    fi
+done
+[[ -n "$(ls "$work"/a/*.deb 2>/dev/null)" ]] || { echo "check_reproducible.sh: no package was built" >&2; status=1; }
+exit "$status"
