@@ -80,13 +80,15 @@ class NumberReader {
 public:
     explicit NumberReader(std::string text) : text_(std::move(text)) {}
 
-    void readInt(std::int32_t& value, long lo, long hi) {
+    // False, with the value kept, when no number was found.
+    bool readInt(std::int32_t& value, long lo, long hi) {
         const char* start = nextNumber();
-        if (start == nullptr) return;
+        if (start == nullptr) return false;
         char* end = nullptr;
         const long v = std::strtol(start, &end, 10);  // LONG_MAX when out of range
         pos_ = static_cast<std::size_t>(end - text_.c_str());
         value = static_cast<std::int32_t>(std::clamp(v, lo, hi));
+        return true;
     }
 
     void readUnsigned(std::uint32_t& value, unsigned long hi) {
@@ -193,7 +195,8 @@ bool isUtf16(const std::string& text) {
 // "line 2 ("highScore = 7")": the line of the text holding offset, quoted
 // with anything unprintable shown as '?', and cut short when long.
 std::string lineAt(const std::string& text, std::size_t offset) {
-    const std::size_t begin = text.rfind('\n', offset) == std::string::npos ? 0 : text.rfind('\n', offset) + 1;
+    const std::size_t newline = text.rfind('\n', offset);
+    const std::size_t begin = newline == std::string::npos ? 0 : newline + 1;
     std::size_t end = text.find('\n', offset);
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(begin, std::min<std::size_t>(end - begin, 40));
@@ -211,12 +214,10 @@ void parseSettings(std::string text, Settings& into, Found* found) {
     const bool utf16 = isUtf16(text);
     NumberReader in(std::move(text));
     in.readInt(into.highScore, 0, INT32_MAX);
-    const std::int32_t difficultyBefore = into.difficulty;
-    const std::size_t before = in.lastStart();
-    in.readInt(into.difficulty, 0, INT32_MAX);
+    const bool difficultyRead = in.readInt(into.difficulty, 0, INT32_MAX);
     if (found != nullptr) {
         *found = Found{};
-        if (in.lastStart() != before || into.difficulty != difficultyBefore) {
+        if (difficultyRead) {
             found->read = true;
             found->value = into.difficulty;
             found->where = utf16 ? "; the file is UTF-16 text, and the game reads plain ASCII text"

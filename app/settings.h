@@ -96,6 +96,7 @@ bool loadDifficulty();
 // tests): reads its rules into settings.
 void readDifficultyText(std::string text);
 // Why the last loader that yielded false did so: the file's host path and
-// the reason ("missing", "not a regular file", a level number out of range).
+// the reason ("missing", "not a regular file", or a difficulty out of range
+// with the line of the settings file it was read from).
 // Printed by the entry when the error screen shows.
 const std::string& loadFailure();
