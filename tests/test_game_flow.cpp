@@ -490,7 +490,8 @@ TEST_F(GameFlowTest, DeathAtTheWallThenPlayAgain) {
 // the player leaves that screen. Another window may have saved since this
 // one read the file: its higher score and its options stay.
 TEST_F(GameFlowTest, ARecordIsSavedAtOnceAndShownAfterTheChoice) {
-    const std::string otherWindows = "highScore = 50\ndifficulty = 3\nisMaster = 1\nisWallHacker = 1\nshowSpecial = 1\n";
+    const std::string otherWindows =
+        "highScore = 50\ndifficulty = 3\nisMaster = 1\nisWallHacker = 1\nshowSpecial = 1\n";
     struct Case {
         const char* name;
         int highBefore;     // in this window
@@ -499,8 +500,10 @@ TEST_F(GameFlowTest, ARecordIsSavedAtOnceAndShownAfterTheChoice) {
         int highAfter;      // shown after the choice
     };
     const Case cases[] = {
-        {"first record", 0, settingsText(0), "highScore = 10\ndifficulty = 0\nisMaster = 0\nisWallHacker = 0\nshowSpecial = 0\n", 10},
-        {"beaten by one", 9, settingsText(9), "highScore = 10\ndifficulty = 0\nisMaster = 0\nisWallHacker = 0\nshowSpecial = 0\n", 10},
+        {"first record", 0, settingsText(0),
+         "highScore = 10\ndifficulty = 0\nisMaster = 0\nisWallHacker = 0\nshowSpecial = 0\n", 10},
+        {"beaten by one", 9, settingsText(9),
+         "highScore = 10\ndifficulty = 0\nisMaster = 0\nisWallHacker = 0\nshowSpecial = 0\n", 10},
         {"equal is not a record", 10, settingsText(10), settingsText(10), 10},
         {"below", 11, settingsText(11), settingsText(11), 11},
         {"another window's higher record and options stay", 0, otherWindows, otherWindows, 50},

@@ -452,20 +452,23 @@ TEST_F(SettingsFiles, TwoWindowsKeepEachOthersSaves) {
     settings.difficulty = 2;
     settings.isMaster = 1;
     ASSERT_TRUE(settings.save(SaveOf::Options));
-    EXPECT_EQ(readFile(settingsFile()), "highScore = 50\ndifficulty = 2\nisMaster = 1\nisWallHacker = 0\nshowSpecial = 0\n");
+    EXPECT_EQ(readFile(settingsFile()),
+              "highScore = 50\ndifficulty = 2\nisMaster = 1\nisWallHacker = 0\nshowSpecial = 0\n");
     EXPECT_EQ(settings.highScore, 50) << "B shows A's record from its next panel on";
 
     Settings c = atStart;  // a third window scores 5, a record as it knows
     c.highScore = 5;
     saveInAnotherProcess(c, SaveOf::HighScore);
-    EXPECT_EQ(readFile(settingsFile()), "highScore = 50\ndifficulty = 2\nisMaster = 1\nisWallHacker = 0\nshowSpecial = 0\n")
+    EXPECT_EQ(readFile(settingsFile()),
+              "highScore = 50\ndifficulty = 2\nisMaster = 1\nisWallHacker = 0\nshowSpecial = 0\n")
         << "a lower score and older options write nothing back";
 
     Settings d = atStart;  // and a fourth scores 70 with its own options in memory
     d.highScore = 70;
     d.showSpecial = 1;
     saveInAnotherProcess(d, SaveOf::HighScore);
-    EXPECT_EQ(readFile(settingsFile()), "highScore = 70\ndifficulty = 2\nisMaster = 1\nisWallHacker = 0\nshowSpecial = 0\n");
+    EXPECT_EQ(readFile(settingsFile()),
+              "highScore = 70\ndifficulty = 2\nisMaster = 1\nisWallHacker = 0\nshowSpecial = 0\n");
 }
 
 // Two processes saving at once, one its rising scores, the other its

@@ -41,9 +41,11 @@ char displayName[256] = "";
 // score or an option that was due has been saved already.
 int onDisplayLost(Display*) {
     char line[400];
-    const int length = std::snprintf(line, sizeof line, "snake3: lost the connection to the display %s; the game ends\n",
-                                     displayName);
-    if (length > 0) (void)!write(STDERR_FILENO, line, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof line - 1));
+    const int length =
+        std::snprintf(line, sizeof line, "snake3: lost the connection to the display %s; the game ends\n", displayName);
+    if (length > 0) {
+        (void)!write(STDERR_FILENO, line, std::min(static_cast<std::size_t>(length), sizeof line - 1));
+    }
     _Exit(1);
 }
 

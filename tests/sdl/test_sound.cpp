@@ -104,7 +104,8 @@ TEST_F(SoundDevice, ASoundThatCannotBeReadIsSilentAndSaysWhyOnce) {
         SCOPED_TRACE(c.file);
         const std::string path = sounds + c.file;
         c.make(path);
-        const std::wstring dataPath = L"RESOURCES\\SOUNDS\\" + std::wstring(c.file, c.file + std::string(c.file).size());
+        const std::wstring dataPath =
+            L"RESOURCES\\SOUNDS\\" + std::wstring(c.file, c.file + std::string(c.file).size());
         testing::internal::CaptureStderr();
         playSound(dataPath);
         playSound(dataPath);
