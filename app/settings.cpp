@@ -234,8 +234,9 @@ void parseSettings(std::string text, Settings& into, Found* found) {
     into.showSpecial = switches[2] != 0;
 }
 
-// How long a save waits for another window's save to finish.
-constexpr auto LOCK_PATIENCE = std::chrono::seconds(2);
+// How long a save waits for another window's save to finish: far longer
+// than a save takes, even on a busy disk.
+constexpr auto LOCK_PATIENCE = std::chrono::seconds(5);
 
 // Holds an advisory lock on a folder: another window's save into the same
 // folder waits until this one is done. Waits at most LOCK_PATIENCE.

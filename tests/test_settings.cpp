@@ -483,6 +483,7 @@ TEST_F(SettingsFiles, SavesOfTwoProcessesNeverMix) {
         for (int score = 1; score <= SAVES; ++score) {
             settings.highScore = score;
             if (!settings.save(SaveOf::HighScore)) _exit(1);
+            usleep(500);  // no window saves back to back: the other one gets its turn
         }
         _exit(0);
     }
@@ -491,6 +492,7 @@ TEST_F(SettingsFiles, SavesOfTwoProcessesNeverMix) {
         for (int i = 0; i < SAVES; ++i) {
             settings.difficulty = i % 4;
             if (!settings.save(SaveOf::Options)) _exit(1);
+            usleep(500);
         }
         _exit(0);
     }

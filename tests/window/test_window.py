@@ -376,6 +376,45 @@ class Journeys(unittest.TestCase):
         self.quit_from_menu(game)
         self.assertEqual(settings_values(self.workdir)["highScore"], score)
 
+    def test_two_windows(self):
+        """Two windows on one settings file: A's record stays when B then leaves OPTIONS, B's options stay, and
+        B's next game shows A's record."""
+        self.use_test_level(os.path.join(self.workdir, "RESOURCES", "DATA"))
+        self.write_data("CUSTOM.QZ3", SETTINGS.format(high=0, level=0, special=0))
+        a = self.start(screen="1900x1024")
+        b = self.start()
+        # Side by side, so that each is seen and clicked whole.
+        a.xdotool("windowmove", a.window, 0, 0)
+        b.xdotool("windowmove", b.window, 1000, 0)
+        self.menu(a)
+        self.menu(b)
+        a.focus()
+        score, final_score = self.play_until_scored(a, Player(self, a, LETTER_KEYS))
+        self.assertEqual(settings_values(self.workdir)["highScore"], score, "saved on the game-over screen")
+        a.click_button(624, SLOT_BOTTOM)  # BACK TO MENU
+        self.menu(a)
+
+        b.focus()
+        b.click_button(624, SLOT_2)  # OPTIONS, which B left at EASY
+        self.shown(b, lambda img: column(img) == PAGE_COLUMN, "B's options screen")
+        b.click_button(500, 125, 50, 50)  # the level's ">"
+        time.sleep(0.2)
+        b.click_button(624, SLOT_BOTTOM)
+        self.menu(b)
+        values = settings_values(self.workdir)
+        self.assertEqual((values["highScore"], values["difficulty"]), (score, 1), values)
+
+        b.click_button(624, SLOT_1)  # START: the panel shows A's record
+        self.shown(b, lambda img: column(img) == GAME_COLUMN and
+                   img.region(win(720), win(45), win(760), win(75)) == final_score, "A's record in B's panel")
+        b.click_button(624, SLOT_BOTTOM)
+        self.menu(b)
+        self.quit_from_menu(b)
+        a.focus()
+        self.quit_from_menu(a)
+        values = settings_values(self.workdir)
+        self.assertEqual((values["highScore"], values["difficulty"]), (score, 1), values)
+
     def kill_x_server(self):
         """Kills this journey's X server under the game, as a crash of the server or a logout would."""
         self.x.proc.kill()
