@@ -304,7 +304,17 @@ bool loadSettings() {
     return true;
 }
 
-void readSettingsText(std::string text) { parseSettings(std::move(text), settings, &difficultyFound); }
+void readSettingsText(std::string text) {
+    parseSettings(std::move(text), settings, &difficultyFound);
+    settings.filed = settings.options();
+}
+
+void Settings::setOptions(const Options& o) {
+    difficulty = o.difficulty;
+    isMaster = o.isMaster;
+    isWallHacker = o.isWallHacker;
+    showSpecial = o.showSpecial;
+}
 
 bool loadDifficulty() {
     for (int level = 0; level < LEVEL_COUNT; ++level) {
@@ -399,6 +409,18 @@ bool replaceFile(const std::string& path, const std::string& folder, const std::
 
 }  // namespace
 
+Settings::Options Settings::mergedOptions(const Options& onDisk) const {
+    Options out = onDisk;
+    // A level the game has no rules for (a hand-edited file) is not taken.
+    if (difficulty != filed.difficulty || onDisk.difficulty < 0 || onDisk.difficulty >= LEVEL_COUNT) {
+        out.difficulty = difficulty;
+    }
+    if (isMaster != filed.isMaster) out.isMaster = isMaster;
+    if (isWallHacker != filed.isWallHacker) out.isWallHacker = isWallHacker;
+    if (showSpecial != filed.showSpecial) out.showSpecial = showSpecial;
+    return out;
+}
+
 bool Settings::save(SaveOf what) {
     const std::string path = writeTarget(hostSavePath(settingsPath()));
     const std::size_t slash = path.rfind('/');
@@ -423,7 +445,7 @@ bool Settings::save(SaveOf what) {
             failed.set("cannot replace ", path, errno);
         } else {
             // What another window saved since: its high score if higher, and
-            // its level and switches when this save is for a high score.
+            // the options this window did not change.
             Settings onDisk = *this;
             std::string text, unread;
             if (had && readRegularFile(path, MAX_DATA_FILE, true, text, unread)) {
@@ -431,14 +453,13 @@ bool Settings::save(SaveOf what) {
             }
             highScore = std::max(highScore, onDisk.highScore);
             Settings out = *this;
-            if (what == SaveOf::HighScore) {
-                out.difficulty = onDisk.difficulty;
-                out.isMaster = onDisk.isMaster;
-                out.isWallHacker = onDisk.isWallHacker;
-                out.showSpecial = onDisk.showSpecial;
-            }
+            out.setOptions(what == SaveOf::HighScore ? onDisk.options() : mergedOptions(onDisk.options()));
             ok = replaceFile(path, folder, out.fileText(), had ? (old.st_mode & 07777) : newFileMode(), failed);
             if (ok) lock.sync();
+            if (ok && what == SaveOf::Options) {
+                setOptions(out.options());
+                filed = out.options();
+            }
         }
     }
     if (!ok) {

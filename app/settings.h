@@ -46,13 +46,30 @@ struct Settings {
     // Set by every save: true when it failed, so that the settings file
     // holds older values than the game shows. Screens then tell the player.
     mutable bool saveFailed = false;
+    // The level and switches.
+    struct Options {
+        std::int32_t difficulty = 0;
+        std::uint8_t isMaster = 0, isWallHacker = 0, showSpecial = 0;
+        bool operator==(const Options& o) const {
+            return difficulty == o.difficulty && isMaster == o.isMaster && isWallHacker == o.isWallHacker &&
+                   showSpecial == o.showSpecial;
+        }
+    };
+    // The options as this window last read them from the settings file or
+    // wrote them to it: an options save writes those the player changed
+    // since, and takes the others from the file.
+    Options filed;
+    Options options() const { return {difficulty, isMaster, isWallHacker, showSpecial}; }
+    void setOptions(const Options& o);
 
     // Called by the options screen (SaveOf::Options) and at the end of a
     // game with a new high score (SaveOf::HighScore). Writes the settings
     // file, merged with what another window of the game may have saved in
-    // it since: the values the save is for come from the record, the others
-    // from the file, and the high score is the larger of the two (a larger
-    // one in the file is also taken into the record). Saves of two processes
+    // it since. The high score is the larger of the two (a larger one in the
+    // file is also taken into the record). A high score save keeps the
+    // options in the file. An options save writes each option the player
+    // changed in this window since it was filed, and takes the others from
+    // the file, into the record too. Saves of two processes
     // never mix: each holds a lock on the file's folder while it reads,
     // merges and writes. The file is written to a new temporary file beside
     // it, flushed to disk and renamed over the old one (over the file a
@@ -61,6 +78,9 @@ struct Settings {
     // kept. False, after one line on stderr naming the file and the reason,
     // if it could not be written; the file is then as before.
     bool save(SaveOf what);
+    // Called by save(): the options in the file, with those changed in
+    // this window since they were filed.
+    Options mergedOptions(const Options& onDisk) const;
     // The five lines save() writes.
     std::string fileText() const;
 };

@@ -436,8 +436,8 @@ void saveInAnotherProcess(const Settings& record, SaveOf what) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-// Two windows read the same file at start-up, then each saves what it
-// changed: neither undoes the other.
+// Windows read the same file at start-up, then each saves what it changed:
+// none undoes another's record, nor an option it did not change itself.
 TEST_F(SettingsFiles, TwoWindowsKeepEachOthersSaves) {
     writeFile(settingsFile(), "highScore = 0\ndifficulty = 0\nisMaster = 0\nisWallHacker = 0\nshowSpecial = 0\n");
     ASSERT_TRUE(loadSettings());
@@ -469,6 +469,26 @@ TEST_F(SettingsFiles, TwoWindowsKeepEachOthersSaves) {
     saveInAnotherProcess(d, SaveOf::HighScore);
     EXPECT_EQ(readFile(settingsFile()),
               "highScore = 70\ndifficulty = 2\nisMaster = 1\nisWallHacker = 0\nshowSpecial = 0\n");
+
+    Settings e = atStart;  // a fifth changes WALL HACKER only, and keeps B's level and MASTER SNAKE
+    e.isWallHacker = 1;
+    saveInAnotherProcess(e, SaveOf::Options);
+    EXPECT_EQ(readFile(settingsFile()),
+              "highScore = 70\ndifficulty = 2\nisMaster = 1\nisWallHacker = 1\nshowSpecial = 0\n");
+
+    // B opens OPTIONS again and changes SPECIAL FOOD only: E's switch stays,
+    // and B now holds it too.
+    settings.showSpecial = 1;
+    ASSERT_TRUE(settings.save(SaveOf::Options));
+    EXPECT_EQ(readFile(settingsFile()),
+              "highScore = 70\ndifficulty = 2\nisMaster = 1\nisWallHacker = 1\nshowSpecial = 1\n");
+    EXPECT_EQ(settings.isWallHacker, 1);
+    EXPECT_EQ(settings.highScore, 70);
+
+    // A level out of range, written by hand meanwhile, is not taken.
+    writeFile(settingsFile(), "highScore = 70\ndifficulty = 7\nisMaster = 1\nisWallHacker = 1\nshowSpecial = 1\n");
+    ASSERT_TRUE(settings.save(SaveOf::Options));
+    EXPECT_EQ(settings.difficulty, 2);
 }
 
 // Two processes saving at once, one its rising scores, the other its
