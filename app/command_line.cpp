@@ -1,9 +1,10 @@
-// Reading the command line and SNAKE3_SCALE, printing help and version, then running the game.
+// Reading the command line, SNAKE3_SCALE and display.conf, printing help and version, then running the game.
 #include "command_line.h"
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "../platform/display_conf.h"
 #include "../platform/scale.h"
 #include "entry.h"
 
@@ -32,6 +33,8 @@ CommandLine failure(const std::string& message) {
 
 CommandLine parseCommandLine(const std::vector<std::string>& args, const char* scaleVariable) {
     int scale = 0;
+    int fullscreen = -1;
+    bool integerScale = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -56,6 +59,14 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const char* s
             }
             continue;
         }
+        if (arg == "--fullscreen" || arg == "--window") {
+            fullscreen = arg == "--fullscreen" ? 1 : 0;
+            continue;
+        }
+        if (arg == "--integer-scale") {
+            integerScale = true;
+            continue;
+        }
         if (!arg.empty() && arg[0] == '-') {
             return failure("unknown option '" + arg + "'");
         }
@@ -64,6 +75,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const char* s
 
     CommandLine result;
     result.scale = scale;
+    result.fullscreen = fullscreen;
+    result.integerScale = integerScale;
     if (scale == 0 && scaleVariable != nullptr && *scaleVariable != 0) {
         result.scale = scaleOf(scaleVariable);
         if (result.scale == 0) {
@@ -75,12 +88,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const char* s
 }
 
 std::string helpText() {
-    return "Usage: snake3 [--scale N]\n"
+    return "Usage: snake3 [--fullscreen | --window] [--scale N] [--integer-scale]\n"
            "ORLO'S SNAKE 3, a snake game. See snake3(6) for the keys and the files.\n"
            "\n"
            "  --scale N, --scale=N  show the window N times as large, N from " + std::to_string(MIN_WINDOW_SCALE) +
            " to " + std::to_string(MAX_WINDOW_SCALE) + ";\n"
            "                        by default, the largest that fits the screen\n"
+           "  --fullscreen          start in full screen\n"
+           "  --window              start in a window\n"
+           "  --integer-scale       in full screen, enlarge by whole factors only\n"
            "  --help                show this help and exit\n"
            "  --version             show the version and exit\n"
            "\n"
@@ -88,6 +104,7 @@ std::string helpText() {
            "  W A S D, X, arrows, keypad 8 4 2 6   steer up, left, down, right\n"
            "  Q E Z C, keypad 7 9 1 3              steer diagonally (MASTER SNAKE on)\n"
            "  P                                    pause and resume\n"
+           "  F11, Alt+Enter                       switch between window and full screen\n"
            "  Tab, Shift+Tab, Up, Down             move the highlight over the buttons\n"
            "  Left, Right                          move it within a row (the options' < and >)\n"
            "  Enter, keypad Enter, Space           press the highlighted button\n"
@@ -98,6 +115,10 @@ std::string helpText() {
            "  A                    press the highlighted button\n"
            "  B                    as Esc\n"
            "  Start                pause and resume; press the highlighted button\n"
+           "\n"
+           "Files:\n"
+           "  ~/.config/snake3/display.conf  full screen or not (kept from the last\n"
+           "                        switch), scale, integer-scale; the options win\n"
            "\n"
            "Environment:\n"
            "  SNAKE3_SCALE=N        the window scale when --scale is not given\n"
@@ -119,6 +140,12 @@ int runCommandLine(int argc, char** argv) {
     if (!line.message.empty()) {
         std::fprintf(stderr, "%s\n", line.message.c_str());
     }
-    setWindowScale(line.scale);
+    std::string warning;
+    const DisplayConf conf = readDisplayConf(displayConfPath(), &warning);
+    if (!warning.empty()) {
+        std::fprintf(stderr, "%s\n", warning.c_str());
+    }
+    setWindowScale(line.scale != 0 ? line.scale : conf.scale);
+    setFullscreen(line.fullscreen >= 0 ? line.fullscreen == 1 : conf.fullscreen, line.integerScale || conf.integerScale);
     return runProgram();
 }

@@ -1,4 +1,4 @@
-// The program's command line: --scale, --help, --version, and SNAKE3_SCALE from the environment.
+// The program's command line: --scale, --fullscreen, --window, --integer-scale, --help, --version, and SNAKE3_SCALE.
 #pragma once
 
 #include <string>
@@ -13,10 +13,16 @@ struct CommandLine {
     // Fail: the one-line error. Play: a warning about an unusable
     // SNAKE3_SCALE, or empty.
     std::string message;
+    // --fullscreen (1) or --window (0), the last one given; -1 when neither
+    // is, and display.conf decides.
+    int fullscreen = -1;
+    // --integer-scale: full screen at whole factors only.
+    bool integerScale = false;
 };
 
 // Reads the arguments after the program name, left to right: the first
 // --help or --version decides, an unknown option or a bad --scale fails.
+// --fullscreen and --window: the last one given wins.
 // scaleVariable is the value of SNAKE3_SCALE (nullptr when unset); --scale
 // wins over it, and a bad value is ignored with a warning.
 CommandLine parseCommandLine(const std::vector<std::string>& args, const char* scaleVariable);
@@ -25,7 +31,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const char* s
 std::string helpText();
 std::string versionText();
 
-// Called by main: acts on the command line and the environment, runs the
-// game when asked to play, and returns the exit code (2 for a bad command
-// line).
+// Called by main: acts on the command line, the environment and
+// display.conf (the first two win, for this run only), runs the game when
+// asked to play, and returns the exit code (2 for a bad command line).
 int runCommandLine(int argc, char** argv);

@@ -12,6 +12,7 @@
 #include "../platform/keys.h"
 #include "../platform/nav.h"
 #include "../platform/pad.h"
+#include "../platform/screensaver.h"
 #include "../platform/sound.h"
 #include "../screens/system_screens.h"
 #include "board.h"
@@ -20,6 +21,15 @@
 #include "snake.h"
 
 namespace {
+
+// Keeps the screen saver away while a game runs and is not paused; lets it
+// come back whenever the game leaves, by any way out.
+struct ScreenSaverBlock {
+    ScreenSaverBlock() { allowScreenSaver(false); }
+    ~ScreenSaverBlock() { allowScreenSaver(true); }
+    ScreenSaverBlock(const ScreenSaverBlock&) = delete;
+    ScreenSaverBlock& operator=(const ScreenSaverBlock&) = delete;
+};
 
 // Keys 2 ... 9 of pollKeys, clockwise from W, as directions.
 int directionOfKey(int key) {
@@ -113,6 +123,7 @@ int GameInterface::run() {
     spawnFood(CELL_NORMAL_FOOD);
     // Only a focus loss during play pauses: forget one from the menu.
     takeFocusLost();
+    const ScreenSaverBlock noScreenSaver;
 
     // P (or the pad's Start) that has just left the pause screen is still
     // held: it pauses again only once it was let go.
@@ -123,11 +134,13 @@ int GameInterface::run() {
     auto pauseGame = [&] {
         cameBack = true;
         panel->paint();
+        allowScreenSaver(true);
         {
             PauseInterface pause;
             pauseKeyLetGo = pause.run() == 0;
             pause.erase();
         }
+        allowScreenSaver(false);
         takeFocusLost();  // nor one while paused
         restorePanel(*panel, *snake);
         redrawButtons();
@@ -183,11 +196,13 @@ int GameInterface::run() {
                 settings.save(SaveOf::HighScore);
             }
             int choice = 0;
+            allowScreenSaver(true);
             {
                 OverInterface over;
                 choice = over.run();
                 over.erase();
             }
+            allowScreenSaver(false);
             takeFocusLost();  // nor one on the game-over screen
             if (newRecord) restorePanel(*panel, *snake);
             if (choice == -1) {

@@ -1,10 +1,18 @@
-// The command line: --scale, --help, --version, SNAKE3_SCALE, and the errors with their exit code.
+// The command line and display.conf: --scale, the display options, --help, --version, SNAKE3_SCALE, and the errors.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "platform/display_conf.h"
 
 namespace {
 
@@ -58,6 +66,143 @@ TEST(CommandLine, OptionsAndTheScaleVariable) {
     }
 }
 
+TEST(CommandLine, FullScreenWindowAndWholeFactors) {
+    struct Case {
+        std::vector<std::string> args;
+        int fullscreen;  // -1: neither option
+        bool integerScale;
+    } cases[] = {
+        {{}, -1, false},
+        {{"--fullscreen"}, 1, false},
+        {{"--window"}, 0, false},
+        {{"--fullscreen", "--window"}, 0, false},  // the last one wins
+        {{"--window", "--fullscreen", "--integer-scale"}, 1, true},
+        {{"--integer-scale", "--scale", "2"}, -1, true},
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        for (const std::string& a : c.args) name += a + " ";
+        SCOPED_TRACE(name);
+        const CommandLine line = parseCommandLine(c.args, nullptr);
+        EXPECT_EQ(line.action, Action::Play);
+        EXPECT_EQ(line.fullscreen, c.fullscreen);
+        EXPECT_EQ(line.integerScale, c.integerScale);
+    }
+}
+
+class DisplayConfTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/snake3-conf-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        path_ = (dir_ / "snake3" / "display.conf").string();
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    void write(const std::string& text) {
+        std::filesystem::create_directories(dir_ / "snake3");
+        std::ofstream(path_, std::ios::binary) << text;
+    }
+    std::string text() const {
+        std::ifstream in(path_, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::filesystem::path dir_;
+    std::string path_;
+};
+
+TEST_F(DisplayConfTest, ReadsWhatItCanAndWarnsOnceAboutTheRest) {
+    struct Case {
+        const char* text;
+        int scale;
+        bool fullscreen, integerScale;
+        const char* warning;  // a part of it; empty: none
+    } cases[] = {
+        {"", 0, false, false, ""},
+        {"fullscreen = yes\n", 0, true, false, ""},
+        {"# mine\n\n  scale=3  \r\nfullscreen = no\ninteger-scale = yes\n", 3, false, true, ""},
+        {"scale = auto\nfullscreen = on", 0, true, false, ""},
+        {"scale = 9\nfullscreen = yes\n", 0, true, false, "ignoring line 1 "},
+        {"fullscreen = maybe\nzoom = 2\nscale = 2\n", 2, false, false, "ignoring 2 lines from line 1 "},
+        {"\x7f" "ELF\x01\x01\x00\xff\xfe garbage", 0, false, false, "ignoring line 1 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        write(c.text);
+        std::string warning = "stale";
+        const DisplayConf conf = readDisplayConf(path_, &warning);
+        EXPECT_EQ(conf.scale, c.scale);
+        EXPECT_EQ(conf.fullscreen, c.fullscreen);
+        EXPECT_EQ(conf.integerScale, c.integerScale);
+        if (*c.warning == 0) {
+            EXPECT_EQ(warning, "");
+        } else {
+            EXPECT_NE(warning.find(c.warning), std::string::npos) << warning;
+            EXPECT_NE(warning.find(path_), std::string::npos) << warning;
+            EXPECT_EQ(warning.find('\n'), std::string::npos) << "one line";
+        }
+    }
+    // No file: the defaults, quietly. A folder in its place: the defaults, told.
+    std::filesystem::remove(path_);
+    std::string warning;
+    EXPECT_EQ(readDisplayConf(path_, &warning).scale, 0);
+    EXPECT_EQ(warning, "");
+    std::filesystem::create_directories(path_);
+    EXPECT_FALSE(readDisplayConf(path_, &warning).fullscreen);
+    EXPECT_NE(warning, "");
+}
+
+TEST_F(DisplayConfTest, ASwitchIsRememberedAndTheRestKept) {
+    std::string error;
+    // No file, no folder yet.
+    ASSERT_TRUE(rememberFullscreen(path_, true, &error)) << error;
+    EXPECT_EQ(text(), "fullscreen = yes\n");
+    write("# my screen\nscale = 2\nfullscreen = yes\nintegrate = ?\nfullscreen = yes\n");
+    ASSERT_TRUE(rememberFullscreen(path_, false, &error)) << error;
+    EXPECT_EQ(text(), "# my screen\nscale = 2\nfullscreen = no\nintegrate = ?\n");
+    std::string warning;
+    const DisplayConf conf = readDisplayConf(path_, &warning);
+    EXPECT_EQ(conf.scale, 2);
+    EXPECT_FALSE(conf.fullscreen);
+    EXPECT_FALSE(std::filesystem::exists(path_ + ".new"));
+}
+
+TEST_F(DisplayConfTest, AFolderThatCannotBeWrittenLosesOnlyTheSwitch) {
+    write("scale = 2\n");
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root writes anywhere";
+    }
+    ASSERT_EQ(chmod((dir_ / "snake3").c_str(), 0500), 0);
+    std::string error;
+    EXPECT_FALSE(rememberFullscreen(path_, true, &error));
+    EXPECT_NE(error.find(path_), std::string::npos) << error;
+    chmod((dir_ / "snake3").c_str(), 0700);
+    EXPECT_EQ(text(), "scale = 2\n");
+}
+
+TEST(DisplayConfPath, FollowsXdgConfigHome) {
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    const std::string restore = saved != nullptr ? saved : "";
+    const char* home = std::getenv("HOME");
+    const std::string restoreHome = home != nullptr ? home : "";
+    setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
+    EXPECT_EQ(displayConfPath(), "/tmp/cfg/snake3/display.conf");
+    setenv("XDG_CONFIG_HOME", "relative", 1);
+    setenv("HOME", "/home/player", 1);
+    EXPECT_EQ(displayConfPath(), "/home/player/.config/snake3/display.conf");
+    if (home != nullptr) setenv("HOME", restoreHome.c_str(), 1);
+    if (saved != nullptr) {
+        setenv("XDG_CONFIG_HOME", restore.c_str(), 1);
+    } else {
+        unsetenv("XDG_CONFIG_HOME");
+    }
+}
+
 // Runs the command line as main does; returns the exit code, with what it printed.
 int run(std::vector<std::string> args, std::string& out, std::string& err) {
     args.insert(args.begin(), "snake3");
@@ -76,7 +221,8 @@ TEST(CommandLine, HelpVersionAndErrorsEndTheProgramBeforeAnyWindow) {
     std::string out, err;
     EXPECT_EQ(run({"--help"}, out, err), 0);
     for (const char* option : {"--scale N", "--help", "--version", "SNAKE3_SCALE", "Tab", "Enter", "Esc", "Gamepad",
-                               "Start", "SDL_GAMECONTROLLERCONFIG"}) {
+                               "Start", "SDL_GAMECONTROLLERCONFIG", "--fullscreen", "--window", "--integer-scale",
+                               "F11", "display.conf"}) {
         EXPECT_NE(out.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(err, "");
@@ -86,9 +232,9 @@ TEST(CommandLine, HelpVersionAndErrorsEndTheProgramBeforeAnyWindow) {
     EXPECT_EQ(out, "snake3 3.2\n");
     EXPECT_EQ(err, "");
 
-    EXPECT_EQ(run({"--fullscreen"}, out, err), 2);
+    EXPECT_EQ(run({"--fulscreen"}, out, err), 2);
     EXPECT_EQ(out, "");
-    EXPECT_EQ(err, "snake3: unknown option '--fullscreen' (see snake3 --help)\n");
+    EXPECT_EQ(err, "snake3: unknown option '--fulscreen' (see snake3 --help)\n");
 
     EXPECT_EQ(run({"--scale", "9"}, out, err), 2);
     EXPECT_EQ(err, "snake3: --scale '9': the scale must be a whole number from 1 to 4 (see snake3 --help)\n");

@@ -387,6 +387,46 @@ TEST_F(GameFlowTest, LosingFocusPausesOnlyDuringPlay) {
     }
 }
 
+// The screen saver is kept away while a game runs, and only then: not while
+// it is paused, not while the window is minimised, not after it.
+TEST_F(GameFlowTest, TheScreenSaverIsKeptAwayDuringActivePlayOnly) {
+    const std::uint32_t t0 = freshRun();
+    seedStart();
+    EXPECT_FALSE(headless::screenSaverBlocked()) << "before the game";
+    headless::at(t0 + 1, [] { removeFoods(); });
+    struct Look {
+        std::uint32_t tick;
+        const char* when;
+        bool blocked;
+        bool seen = false;
+        bool was = false;
+    } looks[] = {
+        {t0 + 5, "in play", true},
+        {t0 + 40, "paused with P", false},
+        {t0 + 140, "after the pause's BACK", true},
+        {t0 + 160, "minimised in play", false},
+        {t0 + 180, "shown again", true},
+    };
+    headless::keyAt(t0 + 10, Key::P, true);
+    headless::keyAt(t0 + 12, Key::P, false);
+    fixture::clickButton(t0 + 100, BOTTOM);  // the pause's BACK
+    headless::shownAt(t0 + 150, false);
+    headless::shownAt(t0 + 170, true);
+    for (Look& look : looks) {
+        headless::at(look.tick, [&look] {
+            look.seen = true;
+            look.was = headless::screenSaverBlocked();
+        });
+    }
+    fixture::clickButton(t0 + 200, BOTTOM);  // BACK TO MENU
+    EXPECT_EQ(play(), 0);
+    for (const Look& look : looks) {
+        ASSERT_TRUE(look.seen) << look.when;
+        EXPECT_EQ(look.was, look.blocked) << look.when;
+    }
+    EXPECT_FALSE(headless::screenSaverBlocked()) << "back on the menu";
+}
+
 // The PAUSE button pauses like the P key; the panel shows the legend
 // meanwhile, and the score and high score again after the pause and after a
 // game over.

@@ -360,9 +360,126 @@ TEST_F(ScreenBase, ClicksLandOnTheCanvasPixelUnderThemAtEveryScale) {
             EXPECT_EQ(b.isClicked(), c.clicked);
         }
     }
-    EXPECT_EQ(windowToCanvas(-1, 3), -1) << "left of the window stays left of the canvas";
-    EXPECT_EQ(windowToCanvas(-3, 3), -1);
-    EXPECT_EQ(windowToCanvas(-4, 3), -2);
+    EXPECT_EQ(windowToCanvas(-1, 0, 3 * WINDOW_WIDTH, WINDOW_WIDTH), -1) << "left of the window stays left of the canvas";
+    EXPECT_EQ(windowToCanvas(-3, 0, 3 * WINDOW_WIDTH, WINDOW_WIDTH), -1);
+    EXPECT_EQ(windowToCanvas(-4, 0, 3 * WINDOW_WIDTH, WINDOW_WIDTH), -2);
+}
+
+TEST(WindowScale, WindowPixelsMapBackAtFractionalAndFullScreenScales) {
+    struct Case {
+        int p, offset, shown, size, canvas;
+    } cases[] = {
+        // Full screen at 1920 x 1080: the picture 1395 wide from x = 262.
+        {262, 262, 1395, WINDOW_WIDTH, 0},
+        {261, 262, 1395, WINDOW_WIDTH, -1},  // the last pixel of the left border
+        {262 + 1394, 262, 1395, WINDOW_WIDTH, WINDOW_WIDTH - 1},
+        {262 + 1395, 262, 1395, WINDOW_WIDTH, WINDOW_WIDTH},  // the first of the right border
+        {1919, 262, 1395, WINDOW_WIDTH, 966},
+        {0, 262, 1395, WINDOW_WIDTH, -153},
+        {697 + 262, 262, 1395, WINDOW_WIDTH, 406},  // 697 * 814 / 1395 = 406.7
+        // A window at 0.873 of the canvas (710 x 550) on a small screen.
+        {0, 0, 710, WINDOW_WIDTH, 0},
+        {709, 0, 710, WINDOW_WIDTH, 812},
+        {710, 0, 710, WINDOW_WIDTH, WINDOW_WIDTH},
+        {355, 0, 710, WINDOW_WIDTH, 407},
+        {-1, 0, 710, WINDOW_WIDTH, -2},
+        {549, 0, 550, WINDOW_HEIGHT, 628},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(windowToCanvas(c.p, c.offset, c.shown, c.size), c.canvas)
+            << "window pixel " << c.p << ", picture " << c.shown << " from " << c.offset;
+    }
+}
+
+TEST(WindowScale, TheFullScreenPictureIsCentredAndAsLargeAsFits) {
+    struct Case {
+        int width, height;
+        bool whole;
+        View view;
+    } cases[] = {
+        {1920, 1080, false, {262, 0, 1395, 1080}},  // the height comes first
+        {1024, 600, false, {124, 0, 775, 600}},
+        {1024, 768, false, {16, 0, 992, 768}},
+        {1628, 1260, false, {0, 0, 1628, 1260}},  // exactly twice
+        {1920, 1080, true, {553, 225, 814, 630}},  // whole factors: 1
+        {3840, 2160, true, {699, 135, 2442, 1890}},
+        {800, 600, true, {-7, -15, 814, 630}},  // never below 1: the edges fall off
+    };
+    for (const Case& c : cases) {
+        const View v = centredView(c.width, c.height, c.whole);
+        EXPECT_EQ(v, c.view) << c.width << " x " << c.height << (c.whole ? " whole" : "") << ": " << v.x << ","
+                             << v.y << " " << v.width << " x " << v.height;
+    }
+}
+
+TEST(WindowScale, ScreensSmallerThanTheWindowGetASmallerOne) {
+    struct Case {
+        int scale, width, height;
+        View view;
+        bool tooLarge;
+    } cases[] = {
+        {FITTING_WINDOW_SCALE, 1024, 600, {0, 0, 710, 550}, false},  // 1004 x 550 left inside the frame
+        {FITTING_WINDOW_SCALE, 1366, 768 - 32, {0, 0, 814, 630}, false},  // a panel, and still room
+        {FITTING_WINDOW_SCALE, 1366, 700 - 32, {0, 0, 798, 618}, false},
+        {FITTING_WINDOW_SCALE, 1920, 1080, {0, 0, 814, 630}, false},
+        {FITTING_WINDOW_SCALE, 0, 0, {0, 0, 814, 630}, false},  // no display known: scale 1
+        {FITTING_WINDOW_SCALE, 200, 150, {0, 0, 325, 252}, false},  // never below 40 %
+        {1, 1024, 600, {0, 0, 814, 630}, true},  // asked for: honoured, and told
+        {2, 1920, 1080, {0, 0, 1628, 1260}, true},
+        {2, 2560, 1440, {0, 0, 1628, 1260}, false},
+    };
+    for (const Case& c : cases) {
+        bool tooLarge = !c.tooLarge;
+        const View v = windowView(c.scale, c.width, c.height, &tooLarge);
+        EXPECT_EQ(v, c.view) << "scale " << c.scale << " on " << c.width << " x " << c.height << ": " << v.width
+                             << " x " << v.height;
+        EXPECT_EQ(tooLarge, c.tooLarge) << "scale " << c.scale << " on " << c.width << " x " << c.height;
+    }
+}
+
+TEST_F(ScreenBase, InFullScreenClicksLandThroughThePictureAndTheBorderDoesNothing) {
+    closeWindow();
+    headless::reset();
+    headless::setScreen(1920, 1080);
+    setFullscreen(true, false);
+    ASSERT_TRUE(openWindow(WINDOW_WIDTH, WINDOW_HEIGHT, 0));
+    ASSERT_TRUE(headless::isFullscreen());
+    const View v = headless::shownView();
+    ASSERT_EQ(v, (View{262, 0, 1395, 1080}));
+    setOrigin(10, 10);
+    Button b;
+    b.set(150, 35, 5, 624, 274, L"START");
+    b.draw();
+    // Screen pixel of a canvas pixel's centre.
+    auto sx = [&](double canvas) { return v.x + static_cast<int>((canvas + 0.5) * v.width / WINDOW_WIDTH); };
+    auto sy = [&](double canvas) { return v.y + static_cast<int>((canvas + 0.5) * v.height / WINDOW_HEIGHT); };
+    struct Case {
+        const char* what;
+        int x, y;
+        bool clicked;
+    } cases[] = {
+        {"the middle of START", sx(win(699)), sy(win(291)), true},
+        {"just inside its left edge", sx(win(625)), sy(win(291)), true},
+        {"on its left edge", sx(win(624)), sy(win(291)), false},
+        {"the right border, level with START", 1919, sy(win(291)), false},
+        {"the left border", 100, sy(win(291)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        headless::clickAt(headless::now(), c.x, c.y);
+        headless::advance(1);
+        pumpMouse();
+        EXPECT_EQ(b.isClicked(), c.clicked);
+    }
+    // Back in a window (F11), the same window pixels are plain canvas pixels again.
+    headless::fullscreenSwitchAt(headless::now());
+    headless::advance(1);
+    EXPECT_FALSE(headless::isFullscreen());
+    headless::clickAt(headless::now(), win(699), win(291));
+    headless::advance(1);
+    pumpMouse();
+    EXPECT_TRUE(b.isClicked());
+    setFullscreen(false, false);
 }
 
 TEST(WindowScale, TheLargestWindowThatFitsTheUsableArea) {

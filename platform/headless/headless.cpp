@@ -11,6 +11,7 @@
 #include "../nav.h"
 #include "../pad.h"
 #include "../scale.h"
+#include "../screensaver.h"
 #include "../sound.h"
 #include "../text.h"
 
@@ -31,6 +32,19 @@ bool keys[PHYSICAL_KEY_COUNT] = {};
 bool focusLost = false;
 int requestedScale = FITTING_WINDOW_SCALE;
 int openScale = 1;
+bool startFullscreen = false;
+bool wholeFactorsOnly = false;
+bool fullscreen = false;
+int screenWidth = 0;  // the virtual display's usable area; 0 x 0: unknown
+int screenHeight = 0;
+View windowed{0, 0, WINDOW_WIDTH, WINDOW_HEIGHT};
+View view{0, 0, WINDOW_WIDTH, WINDOW_HEIGHT};
+bool saverAllowed = true;
+
+// Lays the picture out as the real window does, in a window or on the whole screen.
+void layOut() {
+    view = fullscreen && screenWidth > 0 ? centredView(screenWidth, screenHeight, wholeFactorsOnly) : windowed;
+}
 bool windowOpen = false;
 bool shown = true;
 bool diagonals = false;
@@ -78,6 +92,14 @@ void reset(std::uint32_t startTick) {
     focusLost = false;
     requestedScale = FITTING_WINDOW_SCALE;
     openScale = 1;
+    startFullscreen = false;
+    wholeFactorsOnly = false;
+    fullscreen = false;
+    screenWidth = 0;
+    screenHeight = 0;
+    windowed = View{0, 0, WINDOW_WIDTH, WINDOW_HEIGHT};
+    view = windowed;
+    saverAllowed = true;
     clearMouseQueue();
     clearNavPresses();
     shown = true;
@@ -125,6 +147,24 @@ void focusLostAt(std::uint32_t tick) {
 
 int windowScale() { return openScale; }
 
+void setScreen(int width, int height) {
+    screenWidth = width;
+    screenHeight = height;
+}
+
+void fullscreenSwitchAt(std::uint32_t tick) {
+    at(tick, [] {
+        fullscreen = !fullscreen;
+        layOut();
+    });
+}
+
+bool isFullscreen() { return fullscreen; }
+
+View shownView() { return view; }
+
+bool screenSaverBlocked() { return !saverAllowed && shown; }
+
 void keyAt(std::uint32_t tick, Key key, bool down) {
     at(tick, [key, down] { setKey(key, down); });
 }
@@ -133,8 +173,8 @@ void mouseAt(std::uint32_t tick, std::uint32_t kind, int x, int y) {
     at(tick, [kind, x, y] {
         MouseMessage m{};
         m.kind = kind;
-        m.x = static_cast<std::int16_t>(windowToCanvas(x, openScale));
-        m.y = static_cast<std::int16_t>(windowToCanvas(y, openScale));
+        m.x = static_cast<std::int16_t>(windowToCanvas(x, view.x, view.width, WINDOW_WIDTH));
+        m.y = static_cast<std::int16_t>(windowToCanvas(y, view.y, view.height, WINDOW_HEIGHT));
         if (kind == MOUSE_LEFT_DOWN) m.flags = MOUSE_FLAG_LEFT;
         pushMouseMessage(m);
     });
@@ -192,6 +232,14 @@ bool openWindow(int, int, int) {
     resetCanvas();
     clearMouseQueue();
     openScale = requestedScale == FITTING_WINDOW_SCALE ? MIN_WINDOW_SCALE : requestedScale;
+    bool tooLarge = false;
+    windowed = windowView(requestedScale, screenWidth, screenHeight, &tooLarge);
+    if (requestedScale == FITTING_WINDOW_SCALE && screenWidth > 0) {
+        openScale = windowed.width / WINDOW_WIDTH;  // 0 when smaller than 1
+    }
+    fullscreen = startFullscreen;
+    layOut();
+    saverAllowed = true;
     windowOpen = true;
     return true;
 }
@@ -214,6 +262,13 @@ bool takeFocusLost() {
 }
 
 void setWindowScale(int scale) { requestedScale = scale; }
+
+void setFullscreen(bool on, bool wholeFactors) {
+    startFullscreen = on;
+    wholeFactorsOnly = wholeFactors;
+}
+
+void allowScreenSaver(bool allow) { saverAllowed = allow; }
 
 bool windowShown() { return shown; }
 

@@ -9,6 +9,7 @@
 
 #include "../keys.h"
 #include "../nav.h"
+#include "../scale.h"
 #include "../video.h"
 
 namespace headless {
@@ -57,8 +58,18 @@ void shownAt(std::uint32_t tick, bool shown);
 // rumbles since reset.
 bool padDiagonals();
 int rumbles();
-// The scale the window was opened at.
+// The scale the window was opened at (0 when smaller than 1).
 int windowScale();
+// The usable area of the virtual display the next window opens on (unknown
+// after reset: the window then opens at the scale asked for, or 1).
+void setScreen(int width, int height);
+// The player switches between window and full screen at tick (F11).
+void fullscreenSwitchAt(std::uint32_t tick);
+bool isFullscreen();
+// Where the picture lies in the window, or on the screen in full screen.
+View shownView();
+// True while the game keeps the screen saver away (and the window is shown).
+bool screenSaverBlocked();
 
 // The next openWindow fails with this reason (as with no display).
 void failNextOpen(const std::string& reason);

@@ -38,8 +38,8 @@ void pushMouse(std::uint32_t kind, long x, long y, long wheel = 0) {
     MouseMessage m{};
     m.kind = kind;
     m.flags = mouseFlags();
-    m.x = clamp16(windowToCanvas(static_cast<int>(x), state.scale));
-    m.y = clamp16(windowToCanvas(static_cast<int>(y), state.scale));
+    m.x = clamp16(windowToCanvas(static_cast<int>(x), state.view.x, state.view.width, WINDOW_WIDTH));
+    m.y = clamp16(windowToCanvas(static_cast<int>(y), state.view.y, state.view.height, WINDOW_HEIGHT));
     m.wheel = clamp16(wheel);
     pushMouseMessage(m);
 }
@@ -120,6 +120,13 @@ bool navPressOf(const SDL_KeyboardEvent& key, NavPress* press) {
     }
 }
 
+// F11 or Alt+Enter.
+bool isFullscreenSwitch(const SDL_KeyboardEvent& key) {
+    const SDL_Scancode code = key.keysym.scancode;
+    return code == SDL_SCANCODE_F11 ||
+           ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && (key.keysym.mod & KMOD_ALT) != 0);
+}
+
 bool physicalKeyHeld(PhysicalKey key) {
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);
@@ -148,22 +155,34 @@ void sdlwindow::pumpEvents() {
                 state.inputCame = true;
                 break;
             case SDL_WINDOWEVENT_HIDDEN:
-            case SDL_WINDOWEVENT_MINIMIZED: state.shown = false; break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                state.shown = false;
+                applyScreenSaver();
+                break;
             case SDL_WINDOWEVENT_SHOWN:
                 state.inputCame = state.inputCame || !state.shown;
                 state.shown = true;
+                // Some window systems forget the window's pixels meanwhile.
+                state.exposed = true;
+                applyScreenSaver();
                 break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: state.exposed = true; break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_RESTORED:
                 state.inputCame = state.inputCame || !state.shown;
                 state.shown = true;
                 state.surfaceLost = true;
+                applyScreenSaver();
                 break;
             default: break;
             }
             break;
         case SDL_KEYDOWN:
-            if (e.key.repeat == 0) {
+            if (e.key.repeat == 0 && isFullscreenSwitch(e.key)) {
+                // Dealt with here: the game does not see it, and its loop
+                // does not wake for it.
+                toggleFullscreen();
+            } else if (e.key.repeat == 0) {
                 NavPress press;
                 if (navPressOf(e.key, &press)) {
                     pushNavPress(press);

@@ -27,7 +27,11 @@ struct WindowState {
     bool surfaceLost = false;       // the window surface was recreated: convert again
     std::uint32_t buttons = 0;      // mouse buttons down, as SDL_BUTTON masks
     int requestedScale = FITTING_WINDOW_SCALE;
-    int scale = 1;                  // window pixels per canvas pixel, each way
+    bool startFullscreen = false;   // open in full screen
+    bool wholeFactorsOnly = false;  // full screen at whole factors only
+    View view{0, 0, WINDOW_WIDTH, WINDOW_HEIGHT};  // where the picture lies in the window
+    bool saverAllowed = true;       // what the game asks: the screen saver may start
+    bool saverBlocked = false;      // what SDL was last told
     bool focusLost = false;         // lost the keyboard focus since takeFocusLost last looked
     // The X server's connection (x11 driver only). Reading events costs
     // several system calls even when none came, so over X they are read
@@ -69,5 +73,11 @@ void readHeldKeys();
 
 // In video.cpp: called by idleUntil on every pass while the window is open, to show a frame when one is due.
 bool serveFrame(std::uint64_t nowNs);
+// In video.cpp: called by pumpEvents for F11 and Alt+Enter: switches between
+// window and full screen, and remembers the choice in display.conf.
+void toggleFullscreen();
+// In video.cpp: called by pumpEvents when the window is minimised or shown
+// again, and by allowScreenSaver: tells SDL whether to keep the screen saver away.
+void applyScreenSaver();
 
 }  // namespace sdlwindow

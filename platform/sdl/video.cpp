@@ -1,5 +1,6 @@
 // The SDL2 window: opening and closing it, frames scaled to it, its scale, its icon and its name.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,8 +13,10 @@
 #include <X11/Xutil.h>
 
 #include "../backend.h"
+#include "../display_conf.h"
 #include "../icon.h"
 #include "../scale.h"
+#include "../screensaver.h"
 #include "../text.h"
 #include "../video.h"
 #include "joystick.h"
@@ -102,25 +105,88 @@ int refreshRate(SDL_Window* window) {
     return DEFAULT_REFRESH_HZ;
 }
 
-// One canvas row (0x00BBGGRR) as a window row: each pixel converted and
-// repeated scale times.
-template <int Scale, typename Convert>
-void expandRow(const std::uint32_t* src, std::uint32_t* dst, int width, Convert convert) {
+// One canvas row (0x00BBGGRR) enlarged: each pixel repeated scale times.
+template <int Scale>
+void expandRow(const std::uint32_t* src, std::uint32_t* dst, int width) {
     for (int x = 0; x < width; ++x) {
-        const std::uint32_t p = convert(src[x]);
+        const std::uint32_t p = src[x];
         for (int k = 0; k < Scale; ++k) {
             dst[x * Scale + k] = p;
         }
     }
 }
 
-template <typename Convert>
-void expandRow(int scale, const std::uint32_t* src, std::uint32_t* dst, int width, Convert convert) {
+void expandRow(int scale, const std::uint32_t* src, std::uint32_t* dst, int width) {
     switch (scale) {
-    case 1: expandRow<1>(src, dst, width, convert); break;
-    case 2: expandRow<2>(src, dst, width, convert); break;
-    case 3: expandRow<3>(src, dst, width, convert); break;
-    default: expandRow<4>(src, dst, width, convert); break;
+    case 1: std::memcpy(dst, src, static_cast<std::size_t>(width) * 4); break;
+    case 2: expandRow<2>(src, dst, width); break;
+    case 3: expandRow<3>(src, dst, width); break;
+    default: expandRow<4>(src, dst, width); break;
+    }
+}
+
+// How the picture is smoothed along one axis, for each window pixel: the
+// two canvas pixels it lies between and the second one's weight (0 to
+// 256). Sharp bilinear: the canvas is first enlarged pixel for pixel by a
+// whole factor, and that is then smoothed to the final size, so that only
+// the window pixels on an edge between two canvas pixels are blended.
+struct Axis {
+    std::vector<int> first;
+    std::vector<int> second;
+    std::vector<std::uint32_t> weight;
+
+    void build(int shown, int size) {
+        const int factor = sharpFactor(shown, size);
+        const int enlarged = size * factor;
+        first.resize(static_cast<std::size_t>(shown));
+        second.resize(static_cast<std::size_t>(shown));
+        weight.resize(static_cast<std::size_t>(shown));
+        for (int o = 0; o < shown; ++o) {
+            // The enlarged picture's pixel under this window pixel's centre.
+            const double t = (o + 0.5) * enlarged / shown - 0.5;
+            int i = static_cast<int>(std::floor(t));
+            double f = t - i;
+            if (i < 0) {
+                i = 0;
+                f = 0;
+            }
+            if (i >= enlarged - 1) {
+                i = enlarged - 1;
+                f = 0;
+            }
+            const int a = i / factor;
+            const int b = std::min(i + 1, enlarged - 1) / factor;
+            first[o] = a;
+            second[o] = b;
+            weight[o] = a == b ? 0 : static_cast<std::uint32_t>(std::lround(f * 256));
+        }
+    }
+};
+
+Axis columns;
+Axis rowsAxis;
+
+// p and q mixed, q by w / 256.
+inline std::uint32_t mix(std::uint32_t p, std::uint32_t q, std::uint32_t w) {
+    if (w == 0) return p;
+    const std::uint32_t v = 256 - w;
+    const std::uint32_t rb = (((p & 0xFF00FFu) * v + (q & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
+    const std::uint32_t g = (((p & 0xFF00u) * v + (q & 0xFF00u) * w) >> 8) & 0xFF00u;
+    return rb | g;
+}
+
+// Window row oy of the smoothed picture, columns ox0 to ox0 + n - 1 of it.
+void smoothRow(int oy, int ox0, int n, std::uint32_t* dst) {
+    const std::uint32_t* upper = shownRow(rowsAxis.first[oy]);
+    const std::uint32_t* lower = shownRow(rowsAxis.second[oy]);
+    const std::uint32_t wy = rowsAxis.weight[oy];
+    for (int i = 0; i < n; ++i) {
+        const int ox = ox0 + i;
+        const int a = columns.first[ox];
+        const int b = columns.second[ox];
+        const std::uint32_t wx = columns.weight[ox];
+        const std::uint32_t top = mix(upper[a], upper[b], wx);
+        dst[i] = wy == 0 ? top : mix(top, mix(lower[a], lower[b], wx), wy);
     }
 }
 
@@ -155,23 +221,76 @@ bool putUnwaited(SDL_Surface* surface, const std::vector<SDL_Rect>& runs) {
     return true;
 }
 
+// The whole factor the picture is shown at, or 0 when it is smoothed.
+int wholeFactorOf(const View& view) {
+    for (int k = 1; k <= MAX_WINDOW_SCALE; ++k) {
+        if (view.width == WINDOW_WIDTH * k && view.height == WINDOW_HEIGHT * k) return k;
+    }
+    return 0;
+}
+
+// Where the picture lies in a window surface of this size.
+View viewFor(int width, int height) {
+    const bool fullscreen = (SDL_GetWindowFlags(state.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    return centredView(width, height, fullscreen && state.wholeFactorsOnly);
+}
+
 // Copy the rows of the shown image that differ from what the window shows
-// (all the given rows, whole, when redraw is set) to the window, each
-// canvas pixel as a square of scale x scale window pixels; only the given
-// columns can differ.
+// (all of them, on a black window, when redraw is set or the window's size
+// changed) to the window, enlarged or smoothed to the picture's place in
+// it; only the given columns can differ.
 void present(RowSpan rows, bool redraw) {
     SDL_Surface* surface = SDL_GetWindowSurface(state.window);
     if (surface == nullptr) {
         return;
     }
-    const int s = state.scale;
-    const int w = std::min(surface->w / s, WINDOW_WIDTH);
-    const int h = std::min(surface->h / s, WINDOW_HEIGHT);
-    rows.first = std::max(rows.first, 0);
-    rows.last = std::min(rows.last, h - 1);
-    const int x0 = redraw ? 0 : std::max(rows.left, 0);
-    const int x1 = redraw ? w - 1 : std::min(rows.right, w - 1);
-    if (rows.empty() || x0 > x1) {
+    const View view = viewFor(surface->w, surface->h);
+    const int factor = wholeFactorOf(view);
+    if (!(view == state.view) || redraw) {
+        redraw = true;
+        if (!(view == state.view) && factor == 0) {
+            columns.build(view.width, WINDOW_WIDTH);
+            rowsAxis.build(view.height, WINDOW_HEIGHT);
+        }
+        state.view = view;
+        rows = RowSpan{0, WINDOW_HEIGHT - 1};
+    }
+    if (redraw && factor == 0 && columns.first.size() != static_cast<std::size_t>(view.width)) {
+        columns.build(view.width, WINDOW_WIDTH);
+        rowsAxis.build(view.height, WINDOW_HEIGHT);
+    }
+    if (rows.empty() || (!redraw && rows.left > rows.right)) {
+        return;
+    }
+    // The window pixels that can change: the changed canvas pixels' own,
+    // and, when smoothed, their neighbours that blend with them.
+    int oy0 = 0;
+    int oy1 = 0;
+    int ox0 = 0;
+    int ox1 = 0;
+    if (factor != 0) {
+        oy0 = rows.first * factor;
+        oy1 = (rows.last + 1) * factor - 1;
+        ox0 = redraw ? 0 : rows.left * factor;
+        ox1 = redraw ? view.width - 1 : (rows.right + 1) * factor - 1;
+    } else {
+        auto lowEdge = [](int p, int shown, int size) {
+            return static_cast<int>(static_cast<std::int64_t>(p) * shown / size) - 2;
+        };
+        auto highEdge = [](int p, int shown, int size) {
+            return static_cast<int>((static_cast<std::int64_t>(p + 1) * shown + size - 1) / size) + 1;
+        };
+        oy0 = lowEdge(rows.first, view.height, WINDOW_HEIGHT);
+        oy1 = highEdge(rows.last, view.height, WINDOW_HEIGHT);
+        ox0 = redraw ? 0 : lowEdge(rows.left, view.width, WINDOW_WIDTH);
+        ox1 = redraw ? view.width - 1 : highEdge(rows.right, view.width, WINDOW_WIDTH);
+    }
+    // Only what lies on the surface.
+    oy0 = std::max({oy0, 0, -view.y});
+    oy1 = std::min({oy1, view.height - 1, surface->h - 1 - view.y});
+    ox0 = std::max({ox0, 0, -view.x});
+    ox1 = std::min({ox1, view.width - 1, surface->w - 1 - view.x});
+    if (oy0 > oy1 || ox0 > ox1) {
         return;
     }
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
@@ -181,60 +300,74 @@ void present(RowSpan rows, bool redraw) {
     const std::size_t bytes = surface->format->BytesPerPixel;
     auto* dstBase = static_cast<std::uint8_t*>(surface->pixels);
     const std::size_t pitch = static_cast<std::size_t>(surface->pitch);
-    const int n = x1 - x0 + 1;  // canvas pixels a row sends
-    const std::size_t rowBytes = static_cast<std::size_t>(n) * s * bytes;
+    if (redraw) {
+        // Black everywhere the picture does not cover.
+        for (int y = 0; y < surface->h; ++y) {
+            std::memset(dstBase + static_cast<std::size_t>(y) * pitch, 0, static_cast<std::size_t>(surface->w) * bytes);
+        }
+    }
+    const int n = ox1 - ox0 + 1;  // window pixels a row sends
+    const std::size_t rowBytes = static_cast<std::size_t>(n) * bytes;
     const bool rgb = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
     const bool bgr = format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888;
 
     // One window row is made here first, then compared with what the
     // window shows: drawing often puts back the pixels it cleared in the
     // same pass, and such rows need not be sent again.
+    static std::vector<std::uint32_t> line;
     static std::vector<std::uint32_t> wide;
-    static std::vector<std::uint8_t> narrow;
+    line.resize(static_cast<std::size_t>(n + MAX_WINDOW_SCALE));
     wide.resize((rowBytes + 3) / 4);
     // Runs of rows that changed, in window pixels.
     static std::vector<SDL_Rect> runs;
     runs.clear();
     std::size_t sent = 0;  // bytes in the runs
-    for (int y = rows.first; y <= rows.last; ++y) {
-        const std::uint32_t* from = shownRow(y) + x0;
+    int lineOf = -1;       // the canvas row in line, when enlarged
+    for (int oy = oy0; oy <= oy1; ++oy) {
+        if (factor != 0) {
+            const int y = oy / factor;
+            if (y != lineOf) {
+                // Columns ox0 to ox1 start on a canvas pixel's first window pixel.
+                expandRow(factor, shownRow(y) + ox0 / factor, line.data(), (n + factor - 1) / factor);
+                lineOf = y;
+            }
+        } else {
+            smoothRow(oy, ox0, n, line.data());
+        }
         if (rgb) {
             // The usual X11 visual: 0xAARRGGBB; swap red and blue.
-            expandRow(s, from, wide.data(), n, [](std::uint32_t p) {
-                return 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
-            });
+            for (int i = 0; i < n; ++i) {
+                const std::uint32_t p = line[i];
+                wide[i] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+            }
         } else if (bgr) {
             // Same layout as the canvas.
-            expandRow(s, from, wide.data(), n, [](std::uint32_t p) { return p | 0xFF000000u; });
+            for (int i = 0; i < n; ++i) wide[i] = line[i] | 0xFF000000u;
         } else {
             // Any other visual: let SDL convert (the canvas is ABGR8888 with
             // alpha 0, which SDL ignores when the target has no alpha).
-            narrow.resize(static_cast<std::size_t>(n) * bytes);
-            SDL_ConvertPixels(n, 1, SDL_PIXELFORMAT_XBGR8888, from, WINDOW_WIDTH * 4, format, narrow.data(),
-                              static_cast<int>(narrow.size()));
-            auto* out = reinterpret_cast<std::uint8_t*>(wide.data());
-            for (int x = 0; x < n; ++x) {
-                for (int k = 0; k < s; ++k) {
-                    std::memcpy(out + (static_cast<std::size_t>(x) * s + k) * bytes, &narrow[x * bytes], bytes);
-                }
-            }
+            SDL_ConvertPixels(n, 1, SDL_PIXELFORMAT_XBGR8888, line.data(), n * 4, format, wide.data(),
+                              static_cast<int>(rowBytes));
         }
-        std::uint8_t* to = dstBase + static_cast<std::size_t>(y) * s * pitch + static_cast<std::size_t>(x0) * s * bytes;
+        std::uint8_t* to = dstBase + static_cast<std::size_t>(view.y + oy) * pitch +
+                           static_cast<std::size_t>(view.x + ox0) * bytes;
         if (!redraw && std::memcmp(to, wide.data(), rowBytes) == 0) {
             continue;
         }
-        for (int k = 0; k < s; ++k) {
-            std::memcpy(to + k * pitch, wide.data(), rowBytes);
-        }
-        sent += rowBytes * s;
-        if (!runs.empty() && runs.back().y + runs.back().h == y * s) {
-            runs.back().h += s;
+        std::memcpy(to, wide.data(), rowBytes);
+        sent += rowBytes;
+        if (!runs.empty() && runs.back().y + runs.back().h == view.y + oy) {
+            runs.back().h += 1;
         } else {
-            runs.push_back(SDL_Rect{x0 * s, y * s, n * s, s});
+            runs.push_back(SDL_Rect{view.x + ox0, view.y + oy, n, 1});
         }
     }
     if (SDL_MUSTLOCK(surface)) {
         SDL_UnlockSurface(surface);
+    }
+    if (redraw) {
+        SDL_UpdateWindowSurface(state.window);
+        return;
     }
     if (runs.empty()) {
         return;
@@ -244,17 +377,20 @@ void present(RowSpan rows, bool redraw) {
     }
 }
 
-// The scale the window opens at: the one asked for, or the largest that
-// fits the usable area of the display the window opens on.
-int chooseScale() {
-    if (state.requestedScale != FITTING_WINDOW_SCALE) {
-        return state.requestedScale;
-    }
+// The window's size when it is not in full screen: at the scale asked
+// for, or the largest that fits the usable area of the display it opens on.
+View chooseWindowSize() {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0) {
-        return MIN_WINDOW_SCALE;
+        usable = SDL_Rect{0, 0, 0, 0};
     }
-    return fittingScale(usable.w, usable.h);
+    bool tooLarge = false;
+    const View view = windowView(state.requestedScale, usable.w, usable.h, &tooLarge);
+    if (tooLarge) {
+        std::fprintf(stderr, "snake3: scale %d makes a %d x %d window, which does not fit the screen (%d x %d usable)\n",
+                     state.requestedScale, view.width, view.height, usable.w, usable.h);
+    }
+    return view;
 }
 
 void stopVideo() {
@@ -344,6 +480,10 @@ bool openWindow(int width, int height, int /*flags*/) {
     lastError.clear();
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The game keeps the screen saver away during play only (allowScreenSaver).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Full screen stays up when another window takes the focus; play pauses.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     chooseVideoDrivers();
     skipComposeTable();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -367,9 +507,12 @@ bool openWindow(int width, int height, int /*flags*/) {
     }
 
     const std::string title = programName();
-    state.scale = chooseScale();
-    state.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    width * state.scale, height * state.scale, SDL_WINDOW_SHOWN);
+    (void)width;
+    (void)height;
+    const View size = chooseWindowSize();
+    state.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                                    size.height,
+                                    SDL_WINDOW_SHOWN | (state.startFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (state.window == nullptr) {
         lastError = std::string("cannot open the game window: ") + SDL_GetError();
         closeFont();
@@ -406,6 +549,9 @@ bool openWindow(int width, int height, int /*flags*/) {
     state.focusLost = false;
     state.shown = true;
     state.inputCame = false;
+    state.view = View{0, 0, 0, 0};  // the first present lays the picture out
+    state.saverAllowed = true;
+    state.saverBlocked = false;
     sdlpad::start();  // without pads when it can't
     readHeldKeys();
     resetCanvas();
@@ -434,6 +580,44 @@ void closeWindow() {
     SDL_Quit();
 }
 
+void sdlwindow::toggleFullscreen() {
+    const bool on = (SDL_GetWindowFlags(state.window) & SDL_WINDOW_FULLSCREEN) == 0;
+    if (SDL_SetWindowFullscreen(state.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        std::fprintf(stderr, "snake3: cannot switch to %s: %s\n", on ? "full screen" : "a window", SDL_GetError());
+        return;
+    }
+    // The window's new size comes with its events; the picture is laid out
+    // again for it then. Until then the old surface shows it as it was.
+    state.surfaceLost = true;
+    std::string error;
+    if (!rememberFullscreen(displayConfPath(), on, &error)) {
+        std::fprintf(stderr, "snake3: the display choice is not kept for the next run: %s\n", error.c_str());
+    }
+}
+
+void sdlwindow::applyScreenSaver() {
+    const bool block = !state.saverAllowed && state.shown;
+    if (block == state.saverBlocked || state.window == nullptr) {
+        return;
+    }
+    if (block) {
+        SDL_DisableScreenSaver();
+    } else {
+        SDL_EnableScreenSaver();
+    }
+    state.saverBlocked = block;
+}
+
+void allowScreenSaver(bool allow) {
+    state.saverAllowed = allow;
+    applyScreenSaver();
+}
+
 void setWindowScale(int scale) { state.requestedScale = scale; }
+
+void setFullscreen(bool fullscreen, bool wholeFactorsOnly) {
+    state.startFullscreen = fullscreen;
+    state.wholeFactorsOnly = wholeFactorsOnly;
+}
 
 bool windowShown() { return state.window == nullptr || state.shown; }

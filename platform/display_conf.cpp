@@ -1,0 +1,214 @@
+// Reading and rewriting display.conf, a small key = value file in the player's config folder.
+#include "display_conf.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Far more than the file ever needs; anything larger is not ours.
+constexpr std::size_t MAX_CONF_SIZE = 16 * 1024;
+const std::string FULLSCREEN_KEY = "fullscreen";
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+std::string trimmed(const std::string& s) {
+    const std::size_t first = s.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    const std::size_t last = s.find_last_not_of(" \t\r");
+    return s.substr(first, last - first + 1);
+}
+
+// A yes/no value; false when it is neither.
+bool readSwitch(const std::string& value, bool* on) {
+    if (value == "yes" || value == "true" || value == "on" || value == "1") {
+        *on = true;
+        return true;
+    }
+    if (value == "no" || value == "false" || value == "off" || value == "0") {
+        *on = false;
+        return true;
+    }
+    return false;
+}
+
+// Splits a line into key and value; false for anything not key = value.
+bool splitLine(const std::string& line, std::string* key, std::string* value) {
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos) return false;
+    *key = trimmed(line.substr(0, eq));
+    *value = trimmed(line.substr(eq + 1));
+    return !key->empty();
+}
+
+bool isBlankOrComment(const std::string& line) {
+    const std::string t = trimmed(line);
+    return t.empty() || t[0] == '#';
+}
+
+// The whole of a small regular file; false for anything else.
+bool readSmallFile(const std::string& path, std::string* text, bool* missing) {
+    *missing = false;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *missing = errno == ENOENT || errno == ENOTDIR;
+        return false;
+    }
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= MAX_CONF_SIZE;
+    text->clear();
+    char buf[4096];
+    while (ok) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        text->append(buf, static_cast<std::size_t>(n));
+        ok = text->size() <= MAX_CONF_SIZE;
+    }
+    close(fd);
+    return ok;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+void makeFolders(const std::string& folder) {
+    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
+        mkdir(folder.substr(0, slash).c_str(), 0700);
+    }
+    mkdir(folder.c_str(), 0700);
+}
+
+bool writeAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string displayConfPath() {
+    std::string base = environment("XDG_CONFIG_HOME");
+    if (base.empty() || base[0] != '/') {
+        std::string home = environment("HOME");
+        if (home.empty() || home[0] != '/') {
+            const passwd* entry = getpwuid(getuid());
+            home = entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
+        }
+        if (home.empty() || home[0] != '/') return "";
+        base = home + "/.config";
+    }
+    return base + "/snake3/display.conf";
+}
+
+DisplayConf readDisplayConf(const std::string& path, std::string* warning) {
+    DisplayConf conf;
+    warning->clear();
+    if (path.empty()) return conf;
+    std::string text;
+    bool missing = false;
+    if (!readSmallFile(path, &text, &missing)) {
+        if (!missing) *warning = "snake3: ignoring " + path + ": not a small readable file";
+        return conf;
+    }
+    int firstBad = 0;
+    int badCount = 0;
+    int number = 0;
+    for (const std::string& line : linesOf(text)) {
+        ++number;
+        if (isBlankOrComment(line)) continue;
+        std::string key;
+        std::string value;
+        bool good = splitLine(line, &key, &value);
+        if (good && key == "scale") {
+            good = value.size() == 1 && value[0] >= '1' && value[0] <= '4';
+            if (good) conf.scale = value[0] - '0';
+            if (value == "auto" || value == "0") {
+                conf.scale = 0;
+                good = true;
+            }
+        } else if (good && key == FULLSCREEN_KEY) {
+            good = readSwitch(value, &conf.fullscreen);
+        } else if (good && key == "integer-scale") {
+            good = readSwitch(value, &conf.integerScale);
+        } else {
+            good = false;
+        }
+        if (!good) {
+            if (badCount++ == 0) firstBad = number;
+        }
+    }
+    if (badCount > 0) {
+        *warning = "snake3: " + path + ": ignoring " +
+                   (badCount == 1 ? "line " + std::to_string(firstBad)
+                                  : std::to_string(badCount) + " lines from line " + std::to_string(firstBad)) +
+                   " (expected scale = 1 to 4 or auto, fullscreen = yes or no, integer-scale = yes or no)";
+    }
+    return conf;
+}
+
+bool rememberFullscreen(const std::string& path, bool fullscreen, std::string* error) {
+    if (path.empty()) {
+        *error = "no home folder";
+        return false;
+    }
+    std::string text;
+    bool missing = false;
+    std::string out;
+    bool written = false;
+    const std::string setting = FULLSCREEN_KEY + " = " + (fullscreen ? "yes" : "no");
+    if (readSmallFile(path, &text, &missing)) {
+        for (const std::string& line : linesOf(text)) {
+            std::string key;
+            std::string value;
+            if (!isBlankOrComment(line) && splitLine(line, &key, &value) && key == FULLSCREEN_KEY) {
+                if (written) continue;  // one is enough
+                out += setting + "\n";
+                written = true;
+            } else {
+                out += line + "\n";
+            }
+        }
+    }
+    if (!written) out += setting + "\n";
+
+    makeFolders(path.substr(0, path.find_last_of('/')));
+    const std::string temp = path + ".new";
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    bool ok = fd >= 0 && writeAll(fd, out) && fsync(fd) == 0;
+    if (fd >= 0) ok = close(fd) == 0 && ok;
+    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        *error = path + ": " + std::strerror(errno);
+        if (fd >= 0) unlink(temp.c_str());
+    }
+    return ok;
+}

@@ -1,0 +1,7 @@
+// The screen saver and the screen lock: kept away during play only.
+#pragma once
+
+// Called by the game screen: false while a game runs and is not paused,
+// true when it pauses, ends or leaves. The window allows the screen saver
+// on every other screen and whenever it is minimised, whatever is asked.
+void allowScreenSaver(bool allow);
