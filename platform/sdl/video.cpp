@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <X11/Xutil.h>
@@ -393,6 +394,27 @@ View chooseWindowSize() {
     return view;
 }
 
+// SDL 2.26 keeps the X server's screen saver suspended after
+// SDL_EnableScreenSaver when there is no D-Bus session (it asks D-Bus
+// first, and stops when D-Bus has nothing to undo). The suspension is ended
+// here, through the same library SDL loaded for it; a second end is a
+// no-op for the server.
+void releaseXScreenSaver() {
+    if (state.x11 == nullptr) {
+        return;
+    }
+    void* library = dlopen("libXss.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    if (library == nullptr) {
+        return;  // SDL never suspended it that way
+    }
+    using Suspend = void (*)(Display*, Bool);
+    const auto suspend = reinterpret_cast<Suspend>(dlsym(library, "XScreenSaverSuspend"));
+    if (suspend != nullptr) {
+        suspend(state.x11, False);
+    }
+    dlclose(library);
+}
+
 void stopVideo() {
     stopSignalNote();
     stopXWatch();
@@ -604,6 +626,10 @@ void sdlwindow::applyScreenSaver() {
         SDL_DisableScreenSaver();
     } else {
         SDL_EnableScreenSaver();
+        releaseXScreenSaver();
+    }
+    if (state.x11 != nullptr) {
+        XFlush(state.x11);  // the game may sleep next, and the request would wait for its next event
     }
     state.saverBlocked = block;
 }

@@ -137,10 +137,12 @@ class Journeys(unittest.TestCase):
 
     # -- helpers ---------------------------------------------------------
 
-    def start(self, args=(), env=None, screen="1280x1024", workdir=None, binary=None):
+    def start(self, args=(), env=None, screen="1280x1024", workdir=None, binary=None, wm=False):
         if self.x is None:
             width, height = map(int, screen.split("x"))
             self.x = xs.XServer(width, height)
+            if wm and not self.x.start_window_manager():
+                self.skipTest("openbox is not installed: full screen needs a window manager")
         game = xs.Game(binary or GAME, workdir or self.workdir, self.x, args, env)
         self.games.append(game)
         game.find_window()
@@ -580,6 +582,171 @@ class Journeys(unittest.TestCase):
                    grab=dict(scale=2))
         game.click(2 * win(624 + 75), 2 * win(SLOT_BOTTOM + 17))  # QUIT
         self.assertEqual(game.wait_exit(), 0, game.stderr())
+
+    # -- every screen ------------------------------------------------------
+
+    def scaled(self, game, view, test, what):
+        """Waits until test holds for the picture at view = (x, y, width, height), read at canvas pixels (lit
+        or not, when smaller than the canvas)."""
+        width, height = game.size()
+        smaller = view[2] < xs.WINDOW_WIDTH
+        return self.shown(game, lambda img: test(xs.Scaled(img, view, lit=smaller)), what,
+                          grab=dict(width=width, height=height))
+
+    def click_scaled(self, game, view, x, y):
+        """A click on the window pixel nearest the centre of canvas pixel (x, y) of the picture at view."""
+        game.click(*xs.Scaled(None, view).at(x, y))
+
+    def border_is_black(self, game, view):
+        """The window outside the picture at view is black, on every row and column looked at."""
+        width, height = game.size()
+        img = game.grab(width=width, height=height)
+        x, y, w, h = view
+        outside = [(px, py) for py in range(0, height, 7) for px in range(0, x)] + \
+                  [(px, py) for py in range(0, height, 7) for px in range(x + w, width)] + \
+                  [(px, py) for px in range(0, width, 7) for py in list(range(0, y)) + list(range(y + h, height))]
+        return all(img.pixel(px, py) == BLACK for px, py in outside)
+
+    def switch(self, game, keys, size):
+        game.xdotool("key", keys)
+        wait_for(lambda: game.size() == size, "the window at %d x %d after %s" % (size + (keys,)))
+
+    def test_full_screen(self):
+        """F11 and Alt+Enter switch in the menu and in play; the picture fills the height, centred, sharp."""
+        self.use_test_level(os.path.join(self.workdir, "RESOURCES", "DATA"))
+        game = self.start(screen="1920x1080", wm=True)
+        self.menu(game)
+        self.assertIsNone(game.display_conf())
+        full = (262, 0, 1395, 1080)  # 1080 high, 1080 * 814 / 630 wide, centred
+        self.switch(game, "F11", (1920, 1080))
+        self.assertEqual(game.position(), (0, 0))
+        self.scaled(game, full, lambda img: column(img) == MENU_COLUMN and frame_complete(img) and
+                    panel_outline(img), "the menu in full screen")
+        self.assertTrue(self.border_is_black(game, full))
+        self.assertEqual(game.display_conf(), "fullscreen = yes\n")
+        # A click on the border beside START does nothing; one on START starts a game.
+        _, y = xs.Scaled(None, full).at(win(699), win(SLOT_1 + 17))
+        game.click(1919, y)
+        game.click(100, y)
+        time.sleep(0.3)
+        self.scaled(game, full, lambda img: column(img) == MENU_COLUMN, "the menu still")
+        self.click_scaled(game, full, win(699), win(SLOT_1 + 17))
+        self.scaled(game, full, lambda img: column(img) == GAME_COLUMN, "the game in full screen")
+        # Back to a window in play: the game goes on, not paused.
+        self.switch(game, "F11", (xs.WINDOW_WIDTH, xs.WINDOW_HEIGHT))
+        self.shown(game, lambda img: column(img) == GAME_COLUMN and frame_complete(img) and
+                   img.pixel(win(655), win(140)) == BLACK, "the game in a window, going on")
+        self.assertEqual(game.display_conf(), "fullscreen = no\n")
+        self.switch(game, "alt+Return", (1920, 1080))
+        self.scaled(game, full, lambda img: column(img) == GAME_COLUMN and frame_complete(img),
+                    "the game in full screen again")
+        self.click_scaled(game, full, win(699), win(SLOT_BOTTOM + 17))  # BACK TO MENU
+        self.scaled(game, full, lambda img: column(img) == MENU_COLUMN, "the menu")
+        self.click_scaled(game, full, win(699), win(SLOT_BOTTOM + 17))  # QUIT
+        self.assertEqual(game.wait_exit(), 0, game.stderr())
+
+        # The next start remembers full screen; --window overrides it for one run and writes nothing.
+        game = self.start()
+        wait_for(lambda: game.size() == (1920, 1080), "the game opening in full screen")
+        self.scaled(game, full, lambda img: column(img) == MENU_COLUMN, "the menu in full screen")
+        game.close_box()
+        self.assertEqual(game.wait_exit(), 0)
+        game = self.start(args=("--window",))
+        self.menu(game)
+        self.assertEqual(game.size(), (xs.WINDOW_WIDTH, xs.WINDOW_HEIGHT))
+        game.close_box()
+        self.assertEqual(game.wait_exit(), 0)
+        self.assertEqual(game.display_conf(), "fullscreen = yes\n")
+        # --integer-scale: whole factors only, here 1.
+        game = self.start(args=("--integer-scale",))
+        wait_for(lambda: game.size() == (1920, 1080), "the game opening in full screen")
+        whole = (553, 225, 814, 630)
+        self.scaled(game, whole, lambda img: column(img) == MENU_COLUMN and frame_complete(img),
+                    "the menu at its own size in full screen")
+        self.assertTrue(self.border_is_black(game, whole))
+        game.close_box()
+        self.assertEqual(game.wait_exit(), 0)
+
+    def test_small_screen(self):
+        """On a 1024 x 600 screen the window opens smaller, fits, and takes clicks; full screen fills the height."""
+        game = self.start(screen="1024x600", wm=True)
+        window = (0, 0, 710, 550)  # the largest that leaves room for the title bar
+        self.assertEqual(game.size(), window[2:])
+        left, top = game.position()
+        self.assertTrue(0 <= left and left + 710 <= 1024 and 0 <= top and top + 550 <= 600, (left, top))
+        self.scaled(game, window, lambda img: column(img) == MENU_COLUMN and frame_complete(img) and
+                    panel_outline(img), "the menu in the smaller window")
+        self.click_scaled(game, window, win(699), win(SLOT_1 + 17))  # START
+        self.scaled(game, window, lambda img: column(img) == GAME_COLUMN, "the game in the smaller window")
+        full = (124, 0, 775, 600)
+        self.switch(game, "F11", (1024, 600))
+        self.scaled(game, full, lambda img: column(img) == GAME_COLUMN and frame_complete(img),
+                    "the game in full screen")
+        self.assertTrue(self.border_is_black(game, full))
+        self.click_scaled(game, full, win(699), win(SLOT_BOTTOM + 17))  # BACK TO MENU
+        self.scaled(game, full, lambda img: column(img) == MENU_COLUMN, "the menu in full screen")
+        self.switch(game, "F11", (710, 550))
+        self.scaled(game, window, lambda img: column(img) == MENU_COLUMN, "the menu in the window again")
+        self.click_scaled(game, window, win(699), win(SLOT_BOTTOM + 17))  # QUIT
+        self.assertEqual(game.wait_exit(), 0, game.stderr())
+        self.assertNotIn("fit", game.stderr())
+
+        # A scale asked for is honoured, and told once that it does not fit.
+        game = self.start(args=("--scale", "1", "--window"))
+        self.assertEqual(game.size(), (xs.WINDOW_WIDTH, xs.WINDOW_HEIGHT))
+        # (Its bottom is off the screen, where the X server keeps no pixels to read back.)
+        time.sleep(0.5)
+        game.close_box()
+        self.assertEqual(game.wait_exit(), 0)
+        told = [line for line in game.stderr().splitlines() if "does not fit" in line]
+        self.assertEqual(len(told), 1, game.stderr())
+
+    def test_screen_saver_during_play_only(self):
+        """The X screen saver starts on the menu, in the pause and minimised, never during play."""
+        self.use_test_level(os.path.join(self.workdir, "RESOURCES", "DATA"))
+        # Through the walls, and never longer: the snake lives as long as the test needs.
+        self.write_data("CUSTOM.QZ3", "highScore = 0\ndifficulty = 0\nisMaster = 0\nisWallHacker = 1\n"
+                        "showSpecial = 0\n")
+        game = self.start(wm=True)
+        if self.x.screen_saver_on() is None:
+            self.skipTest("libXss is not installed")
+        self.menu(game)
+        self.x.set_screen_saver(2)
+        game.rest_pointer()
+
+        def comes(where):
+            wait_for(self.x.screen_saver_on, "the screen saver " + where, timeout=15)
+
+        def stays_away(where):
+            # Twice the timeout without input.
+            time.sleep(4.5)
+            self.assertFalse(self.x.screen_saver_on(), "the screen saver started " + where)
+
+        comes("on the menu")
+        game.click_button(624, SLOT_1)  # START
+        self.shown(game, lambda img: column(img) == GAME_COLUMN, "the game")
+        stays_away("during play")
+        game.press("p")
+        self.shown(game, lambda img: all(img.pixel(win(x), win(y)) == c for (x, y), c in LEGEND), "the pause")
+        comes("in the pause")
+        game.press("p")
+        self.shown(game, lambda img: img.pixel(win(655), win(140)) == BLACK, "the game going on")
+        stays_away("during play again")
+        game.xdotool("windowminimize", game.window)
+        comes("while minimised")
+        game.xdotool("windowmap", game.window)
+        game.xdotool("windowactivate", game.window)
+        wait_for(lambda: game.grab() is not None, "the window shown again")
+        game.focus()
+        self.shown(game, lambda img: all(img.pixel(win(x), win(y)) == c for (x, y), c in LEGEND),
+                   "the pause after the window came back")
+        game.click_button(624, SLOT_BOTTOM)  # the pause's BACK
+        self.shown(game, lambda img: img.pixel(win(655), win(140)) == BLACK, "the game going on")
+        stays_away("during play after the pause")
+        game.click_button(624, SLOT_BOTTOM)  # BACK TO MENU
+        self.menu(game)
+        comes("on the menu after the game")
+        self.quit_from_menu(game)
 
     def test_installed_layout(self):
         """cmake --install into a scratch prefix; the game runs from another folder and saves in XDG_DATA_HOME."""

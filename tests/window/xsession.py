@@ -110,6 +110,16 @@ def _xlib():
         x.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         x.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
         x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p]
+        x.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long,
+                                         ctypes.c_long, ctypes.c_int, ctypes.c_ulong,
+                                         ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
+                                         ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
+                                         ctypes.POINTER(ctypes.c_void_p)]
+        x.XFree.argtypes = [ctypes.c_void_p]
+        x.XSetScreenSaver.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_int]
+        x.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                            ctypes.c_int, ctypes.POINTER(ctypes.c_int),
+                                            ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong)]
         x.XSetErrorHandler.argtypes = [_ERROR_HANDLER]
         x.XSetErrorHandler(_error_handler)
         _x11 = x
@@ -137,6 +147,71 @@ class Image:
         return b"".join(rows)
 
 
+class _SaverInfo(ctypes.Structure):
+    _fields_ = [("window", ctypes.c_ulong), ("state", ctypes.c_int), ("kind", ctypes.c_int),
+                ("til_or_since", ctypes.c_ulong), ("idle", ctypes.c_ulong), ("event_mask", ctypes.c_ulong)]
+
+
+_xss = None
+
+
+def _screen_saver_library():
+    """libXss through ctypes, or None when it is not installed."""
+    global _xss
+    if _xss is None:
+        name = ctypes.util.find_library("Xss") or "libXss.so.1"
+        try:
+            lib = ctypes.CDLL(name)
+        except OSError:
+            return None
+        lib.XScreenSaverAllocInfo.restype = ctypes.POINTER(_SaverInfo)
+        lib.XScreenSaverQueryInfo.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_SaverInfo)]
+        _xss = lib
+    return _xss
+
+
+# The 16 colours the game draws with (0xRRGGBB).
+PALETTE = (0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+           0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF)
+
+
+def nearest_colour(c):
+    r, g, b = c >> 16, (c >> 8) & 0xFF, c & 0xFF
+    return min(PALETTE, key=lambda p: ((p >> 16) - r) ** 2 + (((p >> 8) & 0xFF) - g) ** 2 + ((p & 0xFF) - b) ** 2)
+
+
+class Scaled:
+    """An image of a smoothed picture at (x, y, width, height) read at canvas pixels: the window pixel nearest
+    each canvas pixel's centre, taken as the game colour it is nearest to (edges blend a little). A picture
+    smaller than the canvas blends its thin lines into their surroundings: read with lit, a canvas pixel is
+    WHITE when any window pixel it overlaps is lit, and BLACK otherwise."""
+
+    def __init__(self, img, view, lit=False):
+        self.img = img
+        self.x, self.y, self.width, self.height = view
+        self.lit = lit
+
+    def _span(self, v, shown, size):
+        first = v * shown // size
+        last = max(first, ((v + 1) * shown - 1) // size)
+        return range(first, last + 1)
+
+    def at(self, x, y):
+        """The window pixel nearest the centre of canvas pixel (x, y)."""
+        return (self.x + int((x + 0.5) * self.width / WINDOW_WIDTH),
+                self.y + int((y + 0.5) * self.height / WINDOW_HEIGHT))
+
+    def pixel(self, x, y):
+        if self.lit:
+            for py in self._span(y, self.height, WINDOW_HEIGHT):
+                for px in self._span(x, self.width, WINDOW_WIDTH):
+                    c = self.img.pixel(self.x + px, self.y + py)
+                    if max(c >> 16, (c >> 8) & 0xFF, c & 0xFF) > 0x30:
+                        return WHITE
+            return BLACK
+        return nearest_colour(self.img.pixel(*self.at(x, y)))
+
+
 # ------------------------------------------------------------ sessions ----
 
 def _free_displays():
@@ -158,7 +233,7 @@ class XServer:
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             deadline = time.monotonic() + WAIT_S
             while proc.poll() is None and time.monotonic() < deadline:
-                display = _xlib().XOpenDisplay(b":%d" % n)
+                display = _xlib().XOpenDisplay(b":%d" % n) if self._owns_lock(n, proc) else None
                 if display:
                     self.proc, self.number, self.display = proc, n, display
                     return
@@ -168,11 +243,68 @@ class XServer:
             proc.wait()
         raise TestFailure("no free X display in " + os.environ.get("SNAKE3_TEST_DISPLAYS", "90-139"))
 
+    @staticmethod
+    def _owns_lock(n, proc):
+        """Whether display n's lock names this Xvfb: another one that won the display meanwhile answers on
+        it too, until this one gives up."""
+        try:
+            with open("/tmp/.X%d-lock" % n) as f:
+                return int(f.read().strip() or 0) == proc.pid
+        except (OSError, ValueError):
+            return False
+
     @property
     def name(self):
         return ":%d" % self.number
 
+    def start_window_manager(self):
+        """Starts openbox on this server and waits until it manages windows; False when it is not installed."""
+        if shutil.which("openbox") is None:
+            return False
+        env = dict(os.environ, DISPLAY=self.name)
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        x = _xlib()
+        check = x.XInternAtom(self.display, b"_NET_SUPPORTING_WM_CHECK", 0)
+
+        def managing():
+            if self.wm.poll() is not None:
+                raise TestFailure("openbox ended at once (code %s)" % self.wm.returncode)
+            kind, fmt = ctypes.c_ulong(), ctypes.c_int()
+            count, after, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+            x.XGetWindowProperty(self.display, x.XDefaultRootWindow(self.display), check, 0, 1, 0, 0,
+                                 ctypes.byref(kind), ctypes.byref(fmt), ctypes.byref(count), ctypes.byref(after),
+                                 ctypes.byref(data))
+            if data:
+                x.XFree(data)
+            return count.value > 0
+        wait_for(managing, "openbox to manage the screen")
+        return True
+
+    def set_screen_saver(self, timeout_s):
+        """As xset s TIMEOUT TIMEOUT: the screen saver starts after timeout_s seconds without input. It holds
+        while this connection stays open."""
+        x = _xlib()
+        x.XSetScreenSaver(self.display, timeout_s, timeout_s, 1, 1)
+        x.XSync(self.display, 0)
+
+    def screen_saver_on(self):
+        """Whether the X screen saver is running now, or None when libXss is missing."""
+        xss = _screen_saver_library()
+        if xss is None:
+            return None
+        info = xss.XScreenSaverAllocInfo()
+        try:
+            xss.XScreenSaverQueryInfo(self.display, _xlib().XDefaultRootWindow(self.display), info)
+            return info.contents.state == 1  # ScreenSaverOn
+        finally:
+            _xlib().XFree(ctypes.cast(info, ctypes.c_void_p))
+
     def close(self):
+        wm = getattr(self, "wm", None)
+        if wm is not None and wm.poll() is None:
+            wm.terminate()
+            wm.wait()
         if self.proc is not None:
             _xlib().XCloseDisplay(self.display)
             self.proc.terminate()
@@ -203,6 +335,7 @@ class Game:
             environment.pop(name, None)
         environment["DISPLAY"] = xserver.name
         environment["XDG_DATA_HOME"] = os.path.join(workdir, "xdg-data")
+        environment["XDG_CONFIG_HOME"] = os.path.join(workdir, "xdg-config")
         environment.update(env or {})
         self.env = environment
         self.stderr_path = os.path.join(workdir, "stderr.txt")
@@ -247,6 +380,22 @@ class Game:
         # As a window manager would: the new window takes the keyboard focus.
         self.focus()
         return self.window
+
+    def position(self):
+        """Where the window's client area lies on the screen."""
+        x = _xlib()
+        left, top, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        x.XTranslateCoordinates(self.x.display, self.window, x.XDefaultRootWindow(self.x.display), 0, 0,
+                                ctypes.byref(left), ctypes.byref(top), ctypes.byref(child))
+        return left.value, top.value
+
+    def display_conf(self):
+        """What the game wrote to display.conf, or None when it wrote none."""
+        try:
+            with open(os.path.join(self.env["XDG_CONFIG_HOME"], "snake3", "display.conf")) as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
 
     def title(self):
         return self.xdotool("getwindowname", self.window)
