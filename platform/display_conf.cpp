@@ -48,7 +48,8 @@ bool splitLine(const std::string& line, std::string* key, std::string* value) {
     const std::size_t eq = line.find('=');
     if (eq == std::string::npos) return false;
     *key = trimmed(line.substr(0, eq));
-    *value = trimmed(line.substr(eq + 1));
+    const std::string rest = line.substr(eq + 1);
+    *value = trimmed(rest.substr(0, rest.find('#')));  // a comment may follow
     return !key->empty();
 }
 

@@ -16,7 +16,7 @@ struct DisplayConf {
 std::string displayConfPath();
 
 // Called by the entry before the window opens: the file at path read. A
-// missing file gives the defaults quietly; lines it cannot read (unknown
+// missing file gives the defaults quietly; "#" starts a comment; lines it cannot read (unknown
 // keys, bad values, anything not key = value) are skipped, and *warning
 // then holds one line that says which (empty otherwise).
 DisplayConf readDisplayConf(const std::string& path, std::string* warning);

@@ -127,6 +127,7 @@ TEST_F(DisplayConfTest, ReadsWhatItCanAndWarnsOnceAboutTheRest) {
         {"fullscreen = yes\n", 0, true, false, ""},
         {"# mine\n\n  scale=3  \r\nfullscreen = no\ninteger-scale = yes\n", 3, false, true, ""},
         {"scale = auto\nfullscreen = on", 0, true, false, ""},
+        {"scale = 2   # my old screen\n", 2, false, false, ""},
         {"scale = 9\nfullscreen = yes\n", 0, true, false, "ignoring line 1 "},
         {"fullscreen = maybe\nzoom = 2\nscale = 2\n", 2, false, false, "ignoring 2 lines from line 1 "},
         {"\x7f" "ELF\x01\x01\x00\xff\xfe garbage", 0, false, false, "ignoring line 1 "},

@@ -7,7 +7,8 @@
 # Set XVFB_FIRST to the first X display number to try (default 99), and
 # SHOT to a .png path to keep a picture of the screen at the end of play.
 # With SNAKE3_SCALE=N (1 to 4) the window is shown N times as large, on a
-# 3840 x 2160 screen.
+# 3840 x 2160 screen. With SNAKE3_FULLSCREEN=1 the game runs in full screen
+# (--fullscreen) on a 1920 x 1080 screen managed by openbox.
 # Measure a release build: cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release
 # The CPU shares are % of one core; wake-ups are voluntary context switches
 # per second, of the main thread and of all threads. The game runs in a
@@ -38,6 +39,7 @@ if [[ ! -x $bin ]]; then
 fi
 
 xvfb_pid=
+wm_pid=
 game_pid=
 xev_pid=
 work=$(mktemp -d)
@@ -50,6 +52,7 @@ stop() {  # stop pid: ends one process this script started
 cleanup() {
     stop "$game_pid"
     stop "$xev_pid"
+    stop "$wm_pid"
     stop "$xvfb_pid"
     rm -rf "$work"
 }
@@ -59,8 +62,15 @@ trap cleanup EXIT
 n=${XVFB_FIRST:-99}
 while [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]]; do n=$((n + 1)); done
 scale=${SNAKE3_SCALE:-1}
+fullscreen=${SNAKE3_FULLSCREEN:-0}
 screen=1024x768x24
 [[ $scale == 1 ]] || screen=3840x2160x24
+args=()
+if [[ $fullscreen == 1 ]]; then
+    command -v openbox >/dev/null || { echo "openbox is missing: full screen needs a window manager" >&2; exit 1; }
+    screen=1920x1080x24
+    args=(--fullscreen)
+fi
 Xvfb ":$n" -screen 0 "$screen" -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do
@@ -68,7 +78,12 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 export DISPLAY=":$n"
-echo "Xvfb on $DISPLAY ($screen), $(nproc) cores, window scale $scale, $bin"
+if [[ $fullscreen == 1 ]]; then
+    openbox --sm-disable >/dev/null 2>&1 &
+    wm_pid=$!
+    sleep 1
+fi
+echo "Xvfb on $DISPLAY ($screen), $(nproc) cores, window scale $scale, full screen $fullscreen, $bin"
 
 cp -r "$root/RESOURCES" "$work/"
 unset SNAKE3_DATA_DIR  # the game reads and writes the scratch RESOURCES
@@ -77,10 +92,22 @@ unset SNAKE3_DATA_DIR  # the game reads and writes the scratch RESOURCES
 printf 'highScore = 0\ndifficulty = 1\nisMaster = 0\nisWallHacker = 1\nshowSpecial = 0\n' \
     >"$work/RESOURCES/DATA/CUSTOM.QZ3"
 cd "$work"
+# Never the player's own display.conf.
+export XDG_CONFIG_HOME="$work/config"
 
 launch() {
-    "$bin" >>"$work/out.txt" 2>&1 &
+    "$bin" "${args[@]}" >>"$work/out.txt" 2>&1 &
     game_pid=$!
+}
+
+# The window pixel of a canvas pixel (x y): at the scale, or in full screen
+# on the picture 1395 x 1080 from x = 262.
+at() {
+    if [[ $fullscreen == 1 ]]; then
+        echo $((262 + ($1 * 1395 + 697) / 814)) $((($2 * 1080 + 540) / 630))
+    else
+        echo $(($1 * scale)) $(($2 * scale))
+    fi
 }
 
 # Sets launch_ms: milliseconds from starting the game until the X server
@@ -196,20 +223,20 @@ xdotool windowmap "$wid"
 sleep 1
 
 # OPTIONS, the pointer left on the board, then BACK.
-xdotool mousemove --window "$wid" $((709 * scale)) $((341 * scale)) click 1
+xdotool mousemove --window "$wid" $(at 709 341) click 1
 sleep 0.5
-xdotool mousemove --window "$wid" $((300 * scale)) $((300 * scale))
+xdotool mousemove --window "$wid" $(at 300 300)
 sleep 1.5
 measure
 alive
 report "idle options" "-" "$max_quiet_wakeups"
-xdotool mousemove --window "$wid" $((709 * scale)) $((581 * scale)) click 1
+xdotool mousemove --window "$wid" $(at 709 581) click 1
 sleep 0.5
 
 # START, pointer moved away over the board, snake sent right.
-xdotool mousemove --window "$wid" $((709 * scale)) $((301 * scale)) click 1
+xdotool mousemove --window "$wid" $(at 709 301) click 1
 sleep 0.5
-xdotool mousemove --window "$wid" $((300 * scale)) $((300 * scale))
+xdotool mousemove --window "$wid" $(at 300 300)
 xdotool windowfocus "$wid"
 xdotool key d
 sleep 1.5

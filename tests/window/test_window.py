@@ -641,7 +641,8 @@ class Journeys(unittest.TestCase):
         self.scaled(game, full, lambda img: column(img) == GAME_COLUMN and frame_complete(img),
                     "the game in full screen again")
         self.click_scaled(game, full, win(699), win(SLOT_BOTTOM + 17))  # BACK TO MENU
-        self.scaled(game, full, lambda img: column(img) == MENU_COLUMN, "the menu")
+        self.scaled(game, full, lambda img: column(img) == MENU_COLUMN and frame_complete(img) and
+                    panel_outline(img), "the menu")
         self.click_scaled(game, full, win(699), win(SLOT_BOTTOM + 17))  # QUIT
         self.assertEqual(game.wait_exit(), 0, game.stderr())
 
@@ -684,9 +685,11 @@ class Journeys(unittest.TestCase):
                     "the game in full screen")
         self.assertTrue(self.border_is_black(game, full))
         self.click_scaled(game, full, win(699), win(SLOT_BOTTOM + 17))  # BACK TO MENU
-        self.scaled(game, full, lambda img: column(img) == MENU_COLUMN, "the menu in full screen")
+        self.scaled(game, full, lambda img: column(img) == MENU_COLUMN and frame_complete(img) and
+                    panel_outline(img), "the menu in full screen")
         self.switch(game, "F11", (710, 550))
-        self.scaled(game, window, lambda img: column(img) == MENU_COLUMN, "the menu in the window again")
+        self.scaled(game, window, lambda img: column(img) == MENU_COLUMN and frame_complete(img),
+                    "the menu in the window again")
         self.click_scaled(game, window, win(699), win(SLOT_BOTTOM + 17))  # QUIT
         self.assertEqual(game.wait_exit(), 0, game.stderr())
         self.assertNotIn("fit", game.stderr())
@@ -785,7 +788,9 @@ class Journeys(unittest.TestCase):
         self.quit_from_menu(game)
         with open(player_file) as f:
             self.assertIn("highScore = %d\n" % score, f.read())
-        self.assertEqual(os.listdir(elsewhere), ["stderr.txt"], "nothing is written in the working folder")
+        # (stderr.txt and xdg-config, where the sound server keeps its files, are this harness's.)
+        self.assertEqual(sorted(set(os.listdir(elsewhere)) - {"xdg-config"}), ["stderr.txt"],
+                         "nothing is written in the working folder")
 
     def test_packaged_game(self):
         """The game a package installed, started by its menu entry's command from an empty folder: a game to the end.

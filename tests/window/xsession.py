@@ -376,7 +376,12 @@ class Game:
                                   % (self.proc.returncode, self.stderr()))
             ids = self.xdotool("search", "--all", "--onlyvisible", "--pid", self.proc.pid, "--name", ".")
             return ids.split()[0] if ids else None
-        self.window = int(wait_for(found, "the game window"))
+        try:
+            self.window = int(wait_for(found, "the game window"))
+        except TestFailure:
+            raise TestFailure("no game window on %s: windows of the game %s, mapped windows %s; %s" % (
+                self.x.name, self.xdotool("search", "--all", "--pid", self.proc.pid, "--name", "."),
+                self.xdotool("search", "--all", "--onlyvisible", "--name", "."), self.stderr())) from None
         # As a window manager would: the new window takes the keyboard focus.
         self.focus()
         return self.window
