@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <X11/Xutil.h>
@@ -444,11 +445,30 @@ void chooseVideoDrivers() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland != nullptr && *wayland != 0 ? "x11,wayland" : "x11");
 }
 
-// SDL opens an X input method, and reading the locale's table of compose
-// sequences for it takes a good part of the start-up (and half a megabyte).
-// The game reads keys by their position and never takes text, so the input
-// method gets an empty table, unless the player names one.
-void skipComposeTable() { setenv("XCOMPOSEFILE", "/dev/null", 0); }
+// SDL opens an X input method (and on Wayland a compose table of
+// xkbcommon's), and reading the locale's table of compose sequences for it
+// takes a good part of the start-up (and half a megabyte). The game reads
+// keys by their position and never takes text, so it gets an empty table,
+// unless the player names one: a file in memory holding one comment line.
+// (/dev/null served Xlib, but xkbcommon maps the file into memory, which a
+// device or an empty file cannot be, and says so on every start.)
+void skipComposeTable() {
+    if (std::getenv("XCOMPOSEFILE") != nullptr) {
+        return;
+    }
+    static int table = -1;
+    if (table < 0) {
+        table = memfd_create("snake3-compose", MFD_CLOEXEC);
+        static const char TEXT[] = "# no compose sequences: snake3 takes no text\n";
+        if (table >= 0 && write(table, TEXT, sizeof TEXT - 1) != static_cast<ssize_t>(sizeof TEXT - 1)) {
+            close(table);
+            table = -1;
+        }
+    }
+    if (table >= 0) {
+        setenv("XCOMPOSEFILE", ("/proc/self/fd/" + std::to_string(table)).c_str(), 0);
+    }
+}
 
 }  // namespace
 
