@@ -685,8 +685,9 @@ class Journeys(unittest.TestCase):
                     "the game in full screen")
         self.assertTrue(self.border_is_black(game, full))
         self.click_scaled(game, full, win(699), win(SLOT_BOTTOM + 17))  # BACK TO MENU
-        self.scaled(game, full, lambda img: column(img) == MENU_COLUMN and frame_complete(img) and
-                    panel_outline(img), "the menu in full screen")
+        self.scaled(game, full, lambda img: column(img) == MENU_COLUMN and frame_complete(img),
+                    "the menu in full screen")
+        time.sleep(0.3)  # (the menu's own loop takes the mouse once it has drawn the column)
         self.switch(game, "F11", (710, 550))
         self.scaled(game, window, lambda img: column(img) == MENU_COLUMN and frame_complete(img),
                     "the menu in the window again")

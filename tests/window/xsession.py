@@ -57,6 +57,19 @@ class _XImage(ctypes.Structure):
     ]
 
 
+class _WindowAttributes(ctypes.Structure):
+    _fields_ = [
+        ("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+        ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+        ("root", ctypes.c_ulong), ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+        ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+        ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+        ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+        ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+        ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p),
+    ]
+
+
 class _ClientMessage(ctypes.Structure):
     _fields_ = [
         ("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
@@ -108,6 +121,7 @@ def _xlib():
                                           ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
                                           ctypes.c_ulong]
         x.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         x.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
         x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p]
         x.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long,
@@ -279,7 +293,28 @@ class XServer:
                 x.XFree(data)
             return count.value > 0
         wait_for(managing, "openbox to manage the screen")
+        # And maps windows: a probe window of ours, mapped through it. A map
+        # asked for while it is still starting up can go unanswered: ask again.
+        probe = x.XCreateSimpleWindow(self.display, x.XDefaultRootWindow(self.display), 0, 0, 20, 20, 0, 0, 0)
+
+        def mapped():
+            x.XMapWindow(self.display, probe)
+            x.XSync(self.display, 0)
+            deadline = time.monotonic() + 0.5
+            while time.monotonic() < deadline:
+                if self._viewable(probe):
+                    return True
+                time.sleep(0.02)
+            return False
+        wait_for(mapped, "openbox to map a window")
+        x.XDestroyWindow(self.display, probe)
+        x.XSync(self.display, 0)
         return True
+
+    def _viewable(self, window):
+        attributes = _WindowAttributes()
+        return _xlib().XGetWindowAttributes(self.display, window, ctypes.byref(attributes)) and \
+            attributes.map_state == 2  # IsViewable
 
     def set_screen_saver(self, timeout_s):
         """As xset s TIMEOUT TIMEOUT: the screen saver starts after timeout_s seconds without input. It holds
@@ -379,8 +414,11 @@ class Game:
         try:
             self.window = int(wait_for(found, "the game window"))
         except TestFailure:
-            raise TestFailure("no game window on %s: windows of the game %s, mapped windows %s; %s" % (
-                self.x.name, self.xdotool("search", "--all", "--pid", self.proc.pid, "--name", "."),
+            wm = getattr(self.x, "wm", None)
+            raise TestFailure("no game window on %s (window manager: %s): windows of the game %s, mapped "
+                              "windows %s; %s" % (
+                self.x.name, "none" if wm is None else "ended %s" % wm.returncode if wm.poll() is not None
+                else "running", self.xdotool("search", "--all", "--pid", self.proc.pid, "--name", "."),
                 self.xdotool("search", "--all", "--onlyvisible", "--name", "."), self.stderr())) from None
         # As a window manager would: the new window takes the keyboard focus.
         self.focus()
