@@ -54,6 +54,8 @@ slow food = 1 1 3000 5 0.0
 invisible food = 1 3 2000 0.0
 """
 
+# Through the walls, and never longer: the snake lives as long as a journey needs.
+WALL_HACKER = "highScore = 0\ndifficulty = 0\nisMaster = 0\nisWallHacker = 1\nshowSpecial = 0\n"
 SETTINGS = "highScore = {high}\ndifficulty = {level}\nisMaster = 0\nisWallHacker = 0\nshowSpecial = {special}\n"
 
 # Directions on the board, and the keys that steer them.
@@ -708,9 +710,7 @@ class Journeys(unittest.TestCase):
     def test_screen_saver_during_play_only(self):
         """The X screen saver starts on the menu, in the pause and minimised, never during play."""
         self.use_test_level(os.path.join(self.workdir, "RESOURCES", "DATA"))
-        # Through the walls, and never longer: the snake lives as long as the test needs.
-        self.write_data("CUSTOM.QZ3", "highScore = 0\ndifficulty = 0\nisMaster = 0\nisWallHacker = 1\n"
-                        "showSpecial = 0\n")
+        self.write_data("CUSTOM.QZ3", WALL_HACKER)
         game = self.start(wm=True)
         if self.x.screen_saver_on() is None:
             self.skipTest("libXss is not installed")
@@ -751,6 +751,90 @@ class Journeys(unittest.TestCase):
         self.menu(game)
         comes("on the menu after the game")
         self.quit_from_menu(game)
+
+    def test_wayland(self):
+        """On Weston, through SDL's Wayland driver: start, a click, steering, focus loss, the close box, and no
+        xkbcommon complaint."""
+        self.use_test_level(os.path.join(self.workdir, "RESOURCES", "DATA"))
+        self.write_data("CUSTOM.QZ3", WALL_HACKER)
+        self.x = xs.XServer(1280, 1024)
+        try:
+            weston = xs.Weston(self.x)
+        except FileNotFoundError:
+            self.skipTest("weston is not installed")
+        self.addCleanup(weston.close)
+        game = xs.Game(GAME, self.workdir, self.x, (), weston.environment())
+        self.games.append(game)
+        game.window = weston.window  # what the game shows is read through Weston's X window
+
+        # Where the game's window lies on Weston's desktop: the board's frame
+        # is white from drawing coordinate -3, 7 pixels into the window.
+        def frame_corner():
+            if game.proc.poll() is not None:
+                raise TestFailure("the game ended (code %s): %s" % (game.proc.returncode, game.stderr()))
+            img = game.grab(width=1100, height=800)
+            for y in range(100, 700, 50):
+                for x in range(0, 600):
+                    if all(img.pixel(x + i, y) == WHITE for i in range(6)) and img.pixel(x - 1, y) != WHITE:
+                        for top in range(40, y):
+                            if all(img.pixel(x + 100 + i, top) == WHITE for i in range(4)):
+                                return x - 7, top - 7
+            return None
+        left, top = wait_for(frame_corner, "the game's window on weston")
+
+        class Placed:
+            def __init__(self, img):
+                self.img = img
+
+            def pixel(self, x, y):
+                return self.img.pixel(left + x, top + y)
+
+        def placed(test, what):
+            return self.shown(game, lambda img: test(Placed(img)), what, grab=dict(width=1100, height=800))
+
+        # Weston draws the pointer into its picture: it rests on the desktop, away from the game.
+        def park():
+            game.point_at(1090, 790)
+
+        def click(x, y):
+            game.point_at(x, y)
+            time.sleep(0.2)  # the pointer enters first
+            game.xdotool("click", "1")
+            park()
+
+        park()
+        placed(lambda img: column(img) == MENU_COLUMN and frame_complete(img) and panel_outline(img), "the menu")
+        click(left + win(699), top + win(SLOT_1 + 17))  # START
+        placed(lambda img: column(img) == GAME_COLUMN, "the game")
+        # Steering: the two-cell snake of the test level turns down and moves on.
+        heads = []
+
+        def snake_moved_down():
+            img = game.grab(width=1100, height=800)
+            cells = [c for c, colour in board_cells(Placed(img)).items() if colour == WHITE]
+            heads.append(cells)
+            return len(heads) > 2 and heads[-1] != heads[0]
+        game.press("s")
+        wait_for(snake_moved_down, "the snake moving", timeout=10, interval=0.2)
+        # The title bar's colour while the game has the focus.
+        bar = game.grab(width=1100, height=800).pixel(left + 5, top - 20)
+        # Another client's window takes the focus away while it is open: the game pauses.
+        other = subprocess.Popen(["weston-flower"], env=dict(game.env, **weston.environment()),
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            time.sleep(1.5)
+        finally:
+            other.terminate()
+            other.wait()
+        placed(lambda img: all(img.pixel(win(x), win(y)) == c for (x, y), c in LEGEND), "the pause")
+        # Back to the game: its title bar is there at once, though a paused game draws nothing.
+        click(left + 300, top - 20)
+        self.shown(game, lambda img: img.pixel(left + 5, top - 20) == bar, "the title bar back with the focus",
+                   timeout=5, grab=dict(width=1100, height=800))
+        # The close box, at the title bar's right end.
+        click(left + xs.WINDOW_WIDTH - 17, top - 12)
+        self.assertEqual(game.wait_exit(), 0, game.stderr())
+        self.assertNotIn("xkbcommon", game.stderr())
 
     def test_installed_layout(self):
         """cmake --install into a scratch prefix; the game runs from another folder and saves in XDG_DATA_HOME."""

@@ -10,6 +10,7 @@ Only the Python standard library is used.
 import ctypes
 import ctypes.util
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -351,6 +352,54 @@ class XServer:
             self.proc = None
 
 
+class Weston:
+    """Weston running as a window of an X server (its X11 backend, drawn without OpenGL): a Wayland desktop
+    for the game to open its window on, seen and driven through that X window."""
+
+    def __init__(self, xserver, width=1100, height=800):
+        if shutil.which("weston") is None:
+            raise FileNotFoundError("weston")
+        self.runtime = tempfile.mkdtemp(prefix="snake3-wayland-")
+        self.socket = "snake3-wayland-%d" % xserver.number
+        env = dict(os.environ, DISPLAY=xserver.name, XDG_RUNTIME_DIR=self.runtime)
+        env.pop("WAYLAND_DISPLAY", None)
+        self.log_path = os.path.join(self.runtime, "weston.log")
+        self._log = open(self.log_path, "wb")
+        self.proc = subprocess.Popen(["weston", "--backend=x11-backend.so", "--use-pixman", "--idle-time=0",
+                                      "--socket=" + self.socket, "--width=%d" % width, "--height=%d" % height],
+                                     env=env, stdin=subprocess.DEVNULL, stdout=self._log, stderr=self._log)
+        self.x = xserver
+
+        def output():
+            if self.proc.poll() is not None:
+                raise TestFailure("weston ended at once (code %s)" % self.proc.returncode)
+            with open(self.log_path, "rb") as f:
+                # "x11 output 1100x800, window id 4194309"
+                found = re.search(rb"x11 output \d+x\d+, window id (\d+)", f.read())
+            ready = found and os.path.exists(os.path.join(self.runtime, self.socket))
+            return int(found.group(1)) if ready else None
+        try:
+            self.window = wait_for(output, "weston's window")
+        except TestFailure:
+            self.close()
+            raise
+
+    def environment(self):
+        """What a client needs to open its window on this Weston."""
+        return {"XDG_RUNTIME_DIR": self.runtime, "WAYLAND_DISPLAY": self.socket, "SDL_VIDEODRIVER": "wayland"}
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self._log.close()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+
 def make_workdir(source_dir):
     """A scratch working folder holding a copy of the shipped RESOURCES."""
     folder = tempfile.mkdtemp(prefix="snake3-window-")
@@ -367,7 +416,8 @@ class Game:
         self.window = None
         environment = dict(os.environ)
         for name in ("WAYLAND_DISPLAY", "SNAKE3_DATA_DIR", "SNAKE3_SCALE"):
-            environment.pop(name, None)
+            if name not in (env or {}):
+                environment.pop(name, None)
         environment["DISPLAY"] = xserver.name
         environment["XDG_DATA_HOME"] = os.path.join(workdir, "xdg-data")
         environment["XDG_CONFIG_HOME"] = os.path.join(workdir, "xdg-config")
