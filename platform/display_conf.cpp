@@ -1,8 +1,10 @@
 // Reading and rewriting display.conf, a small key = value file in the player's config folder.
 #include "display_conf.h"
 
+#include "files.h"
+#include "read_file.h"
+
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,11 +19,6 @@ namespace {
 // Far more than the file ever needs; anything larger is not ours.
 constexpr std::size_t MAX_CONF_SIZE = 16 * 1024;
 const std::string FULLSCREEN_KEY = "fullscreen";
-
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
 
 std::string trimmed(const std::string& s) {
     const std::size_t first = s.find_first_not_of(" \t\r");
@@ -58,29 +55,12 @@ bool isBlankOrComment(const std::string& line) {
     return t.empty() || t[0] == '#';
 }
 
-// The whole of a small regular file; false for anything else.
+// The whole of a small regular file; false for anything else (*missing
+// tells when there is nothing at all).
 bool readSmallFile(const std::string& path, std::string* text, bool* missing) {
-    *missing = false;
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        *missing = errno == ENOENT || errno == ENOTDIR;
-        return false;
-    }
-    struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= MAX_CONF_SIZE;
-    text->clear();
-    char buf[4096];
-    while (ok) {
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        text->append(buf, static_cast<std::size_t>(n));
-        ok = text->size() <= MAX_CONF_SIZE;
-    }
-    close(fd);
+    std::string why;
+    const bool ok = readRegularFile(path, MAX_CONF_SIZE, false, *text, why);
+    *missing = !ok && why == "missing";
     return ok;
 }
 
@@ -117,17 +97,8 @@ bool writeAll(int fd, const std::string& text) {
 }  // namespace
 
 std::string displayConfPath() {
-    std::string base = environment("XDG_CONFIG_HOME");
-    if (base.empty() || base[0] != '/') {
-        std::string home = environment("HOME");
-        if (home.empty() || home[0] != '/') {
-            const passwd* entry = getpwuid(getuid());
-            home = entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
-        }
-        if (home.empty() || home[0] != '/') return "";
-        base = home + "/.config";
-    }
-    return base + "/snake3/display.conf";
+    const std::string folder = xdgFolder("XDG_CONFIG_HOME", ".config");
+    return folder.empty() ? "" : folder + "/display.conf";
 }
 
 DisplayConf readDisplayConf(const std::string& path, std::string* warning) {

@@ -175,8 +175,8 @@ std::string toUtf8(const std::wstring& text) {
     return out;
 }
 
-std::string playerFolder() {
-    std::string base = environment("XDG_DATA_HOME");
+std::string xdgFolder(const char* variable, const char* underHome) {
+    std::string base = environment(variable);
     if (base.empty() || base[0] != '/') {
         std::string home = environment("HOME");
         if (home.empty() || home[0] != '/') {
@@ -184,10 +184,12 @@ std::string playerFolder() {
             home = entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
         }
         if (home.empty() || home[0] != '/') return "";
-        base = home + "/.local/share";
+        base = home + "/" + underHome;
     }
     return base + "/snake3";
 }
+
+std::string playerFolder() { return xdgFolder("XDG_DATA_HOME", ".local/share"); }
 
 std::string hostPath(const std::wstring& dataPath) {
     const std::string path = slashed(dataPath);

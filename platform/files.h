@@ -36,5 +36,11 @@ const std::string& folderFailure();
 // no home folder at all.
 std::string playerFolder();
 
+// Called by playerFolder and displayConfPath: the game's folder in an XDG
+// base folder, ${variable:-$HOME/underHome}/snake3 (a relative value of
+// the variable is ignored; without HOME the passwd entry's home is used).
+// Empty when there is no home folder at all.
+std::string xdgFolder(const char* variable, const char* underHome);
+
 // Wide text as UTF-8.
 std::string toUtf8(const std::wstring& text);

@@ -235,6 +235,17 @@ def _free_displays():
     return range(int(first), int(last or first) + 1)
 
 
+def end_process(proc):
+    """Asks a process this harness started to end, and kills it when it takes more than 10 s."""
+    if proc.poll() is None:
+        proc.terminate()
+        try:
+            proc.wait(10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
 class XServer:
     """A private Xvfb server on the first free display of SNAKE3_TEST_DISPLAYS."""
 
@@ -338,17 +349,11 @@ class XServer:
 
     def close(self):
         wm = getattr(self, "wm", None)
-        if wm is not None and wm.poll() is None:
-            wm.terminate()
-            wm.wait()
+        if wm is not None:
+            end_process(wm)
         if self.proc is not None:
             _xlib().XCloseDisplay(self.display)
-            self.proc.terminate()
-            try:
-                self.proc.wait(10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+            end_process(self.proc)
             self.proc = None
 
 
@@ -389,13 +394,7 @@ class Weston:
         return {"XDG_RUNTIME_DIR": self.runtime, "WAYLAND_DISPLAY": self.socket, "SDL_VIDEODRIVER": "wayland"}
 
     def close(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        end_process(self.proc)
         self._log.close()
         shutil.rmtree(self.runtime, ignore_errors=True)
 
