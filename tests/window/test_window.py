@@ -914,7 +914,9 @@ class Journeys(unittest.TestCase):
                 open(os.path.join(shipped, "RESOURCES", "DATA", "CUSTOM.QZ3")) as original:
             self.assertEqual(f.read().splitlines()[1:], original.read().splitlines()[1:],
                              "the player's settings start as the shipped ones")
-        self.assertEqual(os.listdir(elsewhere), ["stderr.txt"], "nothing is written in the working folder")
+        # (stderr.txt and xdg-config, where the sound server keeps its files, are this harness's.)
+        self.assertEqual(sorted(set(os.listdir(elsewhere)) - {"xdg-config"}), ["stderr.txt"],
+                         "nothing is written in the working folder")
 
 
 class Halved:
