@@ -37,6 +37,9 @@ struct WindowState {
     // several system calls even when none came, so over X they are read
     // only when the connection has input; other drivers read on every pass.
     Display* x11 = nullptr;
+    // Frames go to a window of the wayland driver past SDL (wayland.h), and
+    // its connection is watched while the game sleeps, as X's is.
+    bool wayland = false;
     // The window on it, with what frames sent past SDL need.
     Window x11Window = 0;
     Visual* x11Visual = nullptr;
@@ -61,10 +64,12 @@ std::uint64_t monotonicNs();
 void startSignalNote();
 // In timer.cpp: called when the window closes (or fails to open), before SDL takes its handlers away.
 void stopSignalNote();
-// In timer.cpp: called by openWindow with the X connection of a window opened by the x11 driver.
-void startXWatch(int connection);
-// In timer.cpp: called when the window closes (or fails to open).
-void stopXWatch();
+// In timer.cpp: called by openWindow with the connection of a window opened
+// by the x11 driver, or by the wayland driver when frames go past SDL.
+void startConnectionWatch(int connection);
+// In timer.cpp: called when the window closes (or fails to open), and when
+// frames stop going past SDL's Wayland driver.
+void stopConnectionWatch();
 
 // In input.cpp: called by idleUntil when events are to be read: reads every waiting window event.
 void pumpEvents();

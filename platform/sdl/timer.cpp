@@ -1,4 +1,4 @@
-// The SDL2 window's clocks and pacing: tick counters, the sleep between passes, the X watch, the signal note.
+// The SDL2 window's clocks and pacing: tick counters, the sleep between passes, the connection watch, the signal note.
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -14,19 +14,20 @@
 #include "joystick.h"
 #include "sdl_sound.h"
 #include "sdl_window.h"
+#include "wayland.h"
 
 using namespace sdlwindow;
 
 namespace {
 
-// Longest sleep: without an X connection to watch, the window's events are
+// Longest sleep: without a connection to watch, the window's events are
 // read after each, so that the close box and the mouse stay responsive
 // during long waits.
 constexpr std::uint64_t MAX_SLEEP_NS = 10 * NS_PER_MS;
-// Over X, a sleep wakes as soon as input arrives; the events are still
-// read when none does, for SDL's own upkeep: often for a while after
-// input, since SDL reports a change of focus a fifth of a second after X
-// told it; seldom otherwise, as keeping the screen saver away needs.
+// Over X (and Wayland), a sleep wakes as soon as input arrives; the events
+// are still read when none does, for SDL's own upkeep: often for a while
+// after input, since SDL reports a change of focus a fifth of a second after
+// X told it; seldom otherwise, as keeping the screen saver away needs.
 constexpr std::uint64_t X_UPKEEP_AFTER_INPUT_NS = 50 * NS_PER_MS;
 constexpr std::uint64_t X_AFTER_INPUT_NS = 1000 * NS_PER_MS;
 constexpr std::uint64_t X_UPKEEP_NS = 1000 * NS_PER_MS;
@@ -40,13 +41,13 @@ constexpr std::uint64_t PAD_POLL_NS = 4 * NS_PER_MS;
 // wait to a tick lands on the millisecond a step or an effect's end is due.
 const std::uint64_t processStartMs = monotonicNs() / NS_PER_MS;
 
-// Watches the X connection while the game sleeps: through an epoll set
+// Watches the X (or Wayland) connection while the game sleeps: through an epoll set
 // made once (the kernel then has less to do on each of the thousand sleeps
 // a second than for a poll), or through ppoll when epoll_pwait2 is missing.
 // It watches /dev/input as well: a pad plugged in appears there, and the
 // events read then (and SDL's upkeep soon after) find it at once, where
 // the sleep would otherwise last until the next change or upkeep is due.
-class XWatch {
+class ConnectionWatch {
 public:
     void start(int connection) {
         stop();
@@ -117,7 +118,7 @@ private:
     int epoll_ = -1;
 };
 
-XWatch xWatch;
+ConnectionWatch connectionWatch;
 
 // SDL turns SIGINT and SIGTERM into a quit event, which comes when the
 // events are next read. A signal that comes during a sleep cuts it short,
@@ -186,26 +187,27 @@ void sleepUntilNs(std::uint64_t deadline) {
     }
 }
 
-// When the events are next read for SDL's upkeep if no input comes (over X).
+// When the events are next read for SDL's upkeep if no input comes (over X or Wayland).
 std::uint64_t upkeepDueNs(std::uint64_t nowNs) {
     return state.lastPumpNs +
            (nowNs - state.lastInputNs < X_AFTER_INPUT_NS ? X_UPKEEP_AFTER_INPUT_NS : X_UPKEEP_NS);
 }
 
-// Whether the window's events must be read now; look: ask the X
-// connection when nothing else tells.
+// Whether the window's events must be read now; look: ask the
+// connection when nothing else tells. (SDL reads the Wayland connection
+// itself when its events are read: here it is only looked at.)
 bool eventsToRead(std::uint64_t nowNs, bool look) {
-    if (state.x11 == nullptr || signalNote.take() || sdlpad::anyOpen()) {
+    if ((state.x11 == nullptr && !state.wayland) || signalNote.take() || sdlpad::anyOpen()) {
         return true;
     }
-    if (state.eventsMayWait || QLength(state.x11) > 0) {
+    if (state.eventsMayWait || (state.x11 != nullptr && QLength(state.x11) > 0)) {
         state.lastInputNs = nowNs;
         return true;
     }
     if (nowNs >= upkeepDueNs(nowNs)) {
         return true;
     }
-    if (look && xWatch.inputBefore(0, nowNs)) {
+    if (look && connectionWatch.inputBefore(0, nowNs)) {
         state.lastInputNs = nowNs;
         return true;
     }
@@ -224,16 +226,16 @@ void sdlwindow::startSignalNote() { signalNote.start(); }
 
 void sdlwindow::stopSignalNote() { signalNote.stop(); }
 
-void sdlwindow::startXWatch(int connection) { xWatch.start(connection); }
+void sdlwindow::startConnectionWatch(int connection) { connectionWatch.start(connection); }
 
-void sdlwindow::stopXWatch() { xWatch.stop(); }
+void sdlwindow::stopConnectionWatch() { connectionWatch.stop(); }
 
 std::uint32_t tickCount() { return static_cast<std::uint32_t>(monotonicNs() / NS_PER_MS); }
 
 std::int64_t elapsedMs() { return static_cast<std::int64_t>(monotonicNs() / NS_PER_MS - processStartMs); }
 
 std::uint32_t idleUntil(std::uint32_t since, std::uint32_t n, std::uint32_t passes) {
-    bool slept = false;  // a sleep in this call watched the X connection
+    bool slept = false;  // a sleep in this call watched the connection
     std::uint64_t nowNs = monotonicNs();
     // The wait ends this many ms after since: at once when a pass of n ms
     // is already over, otherwise after the passes asked for, or earlier for
@@ -275,20 +277,24 @@ std::uint32_t idleUntil(std::uint32_t since, std::uint32_t n, std::uint32_t pass
             if (state.framePending && state.shown && state.nextFrameNs < wake) {
                 wake = state.nextFrameNs;
             }
-            // Without an X connection to watch, and with a pad, the
-            // events are read after short sleeps; over X, when SDL's
+            // Without a connection to watch, and with a pad, the events
+            // are read after short sleeps; over X or Wayland, when SDL's
             // upkeep is due.
             if (sdlpad::anyOpen()) {
                 wake = std::min(wake, nowNs + PAD_POLL_NS);
-            } else if (state.x11 == nullptr) {
+            } else if (state.x11 == nullptr && !state.wayland) {
                 wake = std::min(wake, nowNs + MAX_SLEEP_NS);
             } else {
                 wake = std::min(wake, std::max(upkeepDueNs(nowNs), nowNs));
             }
         }
-        if (state.x11 != nullptr) {
+        if (state.wayland) {
+            // Nothing of ours may wait in a queue or unsent while we sleep.
+            sdlwayland::settle();
+        }
+        if (state.x11 != nullptr || state.wayland) {
             slept = true;
-            if (xWatch.inputBefore(wake, nowNs)) {
+            if (connectionWatch.inputBefore(wake, nowNs)) {
                 state.eventsMayWait = true;
             }
         } else {

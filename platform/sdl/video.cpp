@@ -24,6 +24,7 @@
 #include "joystick.h"
 #include "sdl_sound.h"
 #include "sdl_window.h"
+#include "wayland.h"
 
 namespace sdlwindow {
 WindowState state;
@@ -237,12 +238,39 @@ View viewFor(int width, int height) {
     return centredView(width, height, fullscreen && state.wholeFactorsOnly);
 }
 
+// Called by windowImage: frames stop going past SDL's Wayland
+// driver (their memory could not be had); SDL's window surface from now on.
+void leaveWayland() {
+    sdlwayland::stop();
+    stopConnectionWatch();
+    state.wayland = false;
+    state.eventsMayWait = true;
+}
+
+// Called by present: the image the window shows, ours on Wayland, else SDL's window surface.
+SDL_Surface* windowImage() {
+    if (state.wayland) {
+        if (SDL_Surface* image = sdlwayland::image(state.window)) return image;
+        leaveWayland();
+    }
+    return SDL_GetWindowSurface(state.window);
+}
+
+// Called by present and serveFrame: the window shows all of its image again.
+void showWhole() {
+    if (state.wayland) {
+        sdlwayland::send(0, INT32_MAX);
+    } else {
+        SDL_UpdateWindowSurface(state.window);
+    }
+}
+
 // Copy the rows of the shown image that differ from what the window shows
 // (all of them, on a black window, when redraw is set or the window's size
 // changed) to the window, enlarged or smoothed to the picture's place in
 // it; only the given columns can differ.
 void present(RowSpan rows, bool redraw) {
-    SDL_Surface* surface = SDL_GetWindowSurface(state.window);
+    SDL_Surface* surface = windowImage();
     if (surface == nullptr) {
         return;
     }
@@ -368,10 +396,14 @@ void present(RowSpan rows, bool redraw) {
         SDL_UnlockSurface(surface);
     }
     if (redraw) {
-        SDL_UpdateWindowSurface(state.window);
+        showWhole();
         return;
     }
     if (runs.empty()) {
+        return;
+    }
+    if (state.wayland) {
+        sdlwayland::send(runs.front().y, runs.back().y + runs.back().h - 1);
         return;
     }
     if (sent > X_UNWAITED_FRAME_BYTES || !putUnwaited(surface, runs)) {
@@ -418,7 +450,9 @@ void releaseXScreenSaver() {
 
 void stopVideo() {
     stopSignalNote();
-    stopXWatch();
+    stopConnectionWatch();
+    sdlwayland::stop();
+    state.wayland = false;
     if (state.x11 != nullptr && state.x11Gc != nullptr) {
         XFreeGC(state.x11, state.x11Gc);
     }
@@ -490,7 +524,7 @@ bool sdlwindow::serveFrame(std::uint64_t nowNs) {
     if (state.framePending && nowNs >= state.nextFrameNs) {
         present(state.pendingRows, state.surfaceLost);
         if (state.exposed && !state.surfaceLost) {
-            SDL_UpdateWindowSurface(state.window);
+            showWhole();
         }
         // Waiting for X may have brought events in: Xlib queued them all,
         // and eventsToRead finds them there.
@@ -508,7 +542,7 @@ bool sdlwindow::serveFrame(std::uint64_t nowNs) {
     }
     if (state.exposed) {
         // Our pixels are still in the surface; only the window lost them.
-        SDL_UpdateWindowSurface(state.window);
+        showWhole();
         state.exposed = false;
         return true;
     }
@@ -566,13 +600,13 @@ bool openWindow(int width, int height, int /*flags*/) {
     SDL_StopTextInput();
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    state.x11 = SDL_GetWindowWMInfo(state.window, &info) && info.subsystem == SDL_SYSWM_X11 ? info.info.x11.display
-                                                                                            : nullptr;
+    const bool described = SDL_GetWindowWMInfo(state.window, &info) == SDL_TRUE;
+    state.x11 = described && info.subsystem == SDL_SYSWM_X11 ? info.info.x11.display : nullptr;
     if (state.x11 != nullptr) {
         // Installed once SDL's own set-up is done, so that nothing replaces it.
         std::snprintf(displayName, sizeof displayName, "%s", DisplayString(state.x11));
         XSetIOErrorHandler(onDisplayLost);
-        startXWatch(ConnectionNumber(state.x11));
+        startConnectionWatch(ConnectionNumber(state.x11));
         state.x11Window = info.info.x11.window;
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(state.x11, state.x11Window, &attributes) != 0) {
@@ -580,6 +614,11 @@ bool openWindow(int width, int height, int /*flags*/) {
             state.x11Depth = attributes.depth;
             state.x11Gc = XCreateGC(state.x11, state.x11Window, 0, nullptr);
         }
+    }
+    if (described && info.subsystem == SDL_SYSWM_WAYLAND && sdlwayland::start(info.info.wl.display, info.info.wl.surface)) {
+        // Our own frames, as over X: SDL makes no window surface then.
+        state.wayland = true;
+        startConnectionWatch(sdlwayland::connection());
     }
     state.eventsMayWait = true;  // the window's first events are on their way
 

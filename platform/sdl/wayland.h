@@ -1,0 +1,36 @@
+// Frames sent to a window of SDL's Wayland driver in shared-memory buffers of our own, past SDL.
+#pragma once
+
+#include <SDL.h>
+
+struct wl_display;
+struct wl_surface;
+
+namespace sdlwayland {
+
+// Called by openWindow when SDL's Wayland driver opened the window: binds
+// the compositor's shared memory on a queue of our own. False when it
+// cannot; SDL's window surface is used then.
+bool start(wl_display* display, wl_surface* surface);
+// Called by stopVideo, before SDL destroys the window.
+void stop();
+// True between a successful start and stop: frames go through here.
+bool active();
+// The display's connection, which idleUntil watches while the game sleeps.
+int connection();
+
+// Called by present instead of SDL_GetWindowSurface: the window's picture
+// as the game last made it, the size of the window in pixels (made again,
+// black, when that changed; null when it cannot be made).
+SDL_Surface* image(SDL_Window* window);
+// Called by present after it changed rows of image(), and by serveFrame when
+// the window must be shown again (then the rows are the whole window): the
+// window shows those rows as image() holds them, at once or, when the
+// compositor still holds both buffers, as soon as it gives one back.
+void send(int firstRow, int lastRow);
+// Called by idleUntil before each sleep and after reading events: takes the
+// buffers the compositor gave back, sends a frame that waited for one, and
+// sends every request still queued, so that nothing waits while the game sleeps.
+void settle();
+
+}  // namespace sdlwayland
