@@ -8,7 +8,10 @@
 # SHOT to a .png path to keep a picture of the screen at the end of play.
 # With SNAKE3_SCALE=N (1 to 4) the window is shown N times as large, on a
 # 3840 x 2160 screen. With SNAKE3_FULLSCREEN=1 the game runs in full screen
-# (--fullscreen) on a 1920 x 1080 screen managed by openbox.
+# (--fullscreen) on a 1920 x 1080 screen managed by openbox. With
+# SNAKE3_WAYLAND=1 it runs on SDL's Wayland driver, its window on Weston (X11
+# backend, pixman) inside the private Xvfb; only the idle menu, the peak RSS
+# and SIGTERM are measured then (Weston's X window is all X sees).
 # Measure a release build: cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release
 # The CPU shares are % of one core; wake-ups are voluntary context switches
 # per second, of the main thread and of all threads. The game runs in a
@@ -40,6 +43,7 @@ fi
 
 xvfb_pid=
 wm_pid=
+weston_pid=
 game_pid=
 xev_pid=
 work=$(mktemp -d)
@@ -53,6 +57,7 @@ cleanup() {
     stop "$game_pid"
     stop "$xev_pid"
     stop "$wm_pid"
+    stop "$weston_pid"
     stop "$xvfb_pid"
     rm -rf "$work"
 }
@@ -63,6 +68,7 @@ n=${XVFB_FIRST:-99}
 while [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]]; do n=$((n + 1)); done
 scale=${SNAKE3_SCALE:-1}
 fullscreen=${SNAKE3_FULLSCREEN:-0}
+wayland=${SNAKE3_WAYLAND:-0}
 screen=1024x768x24
 [[ $scale == 1 ]] || screen=3840x2160x24
 args=()
@@ -83,7 +89,20 @@ if [[ $fullscreen == 1 ]]; then
     wm_pid=$!
     sleep 1
 fi
-echo "Xvfb on $DISPLAY ($screen), $(nproc) cores, window scale $scale, full screen $fullscreen, $bin"
+if [[ $wayland == 1 ]]; then
+    command -v weston >/dev/null || { echo "weston is missing (package weston)" >&2; exit 1; }
+    mkdir -m 700 "$work/runtime"
+    XDG_RUNTIME_DIR="$work/runtime" weston --backend=x11-backend.so --use-pixman --idle-time=0 \
+        --socket=snake3-measure --width=1100 --height=800 >"$work/weston.log" 2>&1 &
+    weston_pid=$!
+    for _ in $(seq 50); do
+        [[ -e $work/runtime/snake3-measure ]] && break
+        sleep 0.1
+    done
+    export XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=snake3-measure SDL_VIDEODRIVER=wayland
+    launches=0
+fi
+echo "Xvfb on $DISPLAY ($screen), $(nproc) cores, window scale $scale, full screen $fullscreen, Wayland $wayland, $bin"
 
 cp -r "$root/RESOURCES" "$work/"
 unset SNAKE3_DATA_DIR  # the game reads and writes the scratch RESOURCES
@@ -193,10 +212,12 @@ for _ in $(seq "$launches"); do
     stop "$game_pid"
     game_pid=
 done
-sorted=$(printf '%s\n' "${times[@]}" | sort -n)
-median=$(echo "$sorted" | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
-printf 'launch -> window mapped: median %s ms (all: %s) [goal <= %s ms: %s]\n' \
-    "$median" "$(echo "$sorted" | paste -sd ' ')" "$max_launch_ms" "$(verdict "$median" "$max_launch_ms")"
+if [[ $launches -gt 0 ]]; then
+    sorted=$(printf '%s\n' "${times[@]}" | sort -n)
+    median=$(echo "$sorted" | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
+    printf 'launch -> window mapped: median %s ms (all: %s) [goal <= %s ms: %s]\n' \
+        "$median" "$(echo "$sorted" | paste -sd ' ')" "$max_launch_ms" "$(verdict "$median" "$max_launch_ms")"
+fi
 
 report() {  # name cpu_goal wakeup_goal
     printf '%-18s %5s %% of one core [goal <= %s %%: %s]; wake-ups/s: main thread %s [goal <= %s: %s], all threads %s\n' \
@@ -208,42 +229,44 @@ report() {  # name cpu_goal wakeup_goal
 launch
 sleep 5
 alive
-wid=$(xdotool search --onlyvisible --name '^snake3$' | head -n 1)
 measure
 alive
 report "idle main menu" "$max_idle" "$max_idle_wakeups"
+if [[ $wayland != 1 ]]; then
+    wid=$(xdotool search --onlyvisible --name '^snake3$' | head -n 1)
 
-# Hidden (unmapped, as a minimised window is): nothing to show.
-xdotool windowunmap "$wid"
-sleep 1
-measure
-alive
-report "hidden menu" "-" "$max_quiet_wakeups"
-xdotool windowmap "$wid"
-sleep 1
+    # Hidden (unmapped, as a minimised window is): nothing to show.
+    xdotool windowunmap "$wid"
+    sleep 1
+    measure
+    alive
+    report "hidden menu" "-" "$max_quiet_wakeups"
+    xdotool windowmap "$wid"
+    sleep 1
 
-# OPTIONS, the pointer left on the board, then BACK.
-xdotool mousemove --window "$wid" $(at 709 341) click 1
-sleep 0.5
-xdotool mousemove --window "$wid" $(at 300 300)
-sleep 1.5
-measure
-alive
-report "idle options" "-" "$max_quiet_wakeups"
-xdotool mousemove --window "$wid" $(at 709 581) click 1
-sleep 0.5
+    # OPTIONS, the pointer left on the board, then BACK.
+    xdotool mousemove --window "$wid" $(at 709 341) click 1
+    sleep 0.5
+    xdotool mousemove --window "$wid" $(at 300 300)
+    sleep 1.5
+    measure
+    alive
+    report "idle options" "-" "$max_quiet_wakeups"
+    xdotool mousemove --window "$wid" $(at 709 581) click 1
+    sleep 0.5
 
-# START, pointer moved away over the board, snake sent right.
-xdotool mousemove --window "$wid" $(at 709 301) click 1
-sleep 0.5
-xdotool mousemove --window "$wid" $(at 300 300)
-xdotool windowfocus "$wid"
-xdotool key d
-sleep 1.5
-alive
-measure
-alive
-report "in play" "$max_play" "$max_play_wakeups"
+    # START, pointer moved away over the board, snake sent right.
+    xdotool mousemove --window "$wid" $(at 709 301) click 1
+    sleep 0.5
+    xdotool mousemove --window "$wid" $(at 300 300)
+    xdotool windowfocus "$wid"
+    xdotool key d
+    sleep 1.5
+    alive
+    measure
+    alive
+    report "in play" "$max_play" "$max_play_wakeups"
+fi
 
 if [[ -n ${SHOT:-} ]] && command -v import >/dev/null; then
     import -window root "$SHOT"
