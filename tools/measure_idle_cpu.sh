@@ -77,6 +77,7 @@ if [[ $fullscreen == 1 ]]; then
     screen=1920x1080x24
     args=(--fullscreen)
 fi
+[[ $wayland == 1 ]] && screen=1280x1024x24  # Weston's 1100 x 800 window in it
 Xvfb ":$n" -screen 0 "$screen" -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do

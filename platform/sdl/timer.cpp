@@ -187,8 +187,13 @@ void sleepUntilNs(std::uint64_t deadline) {
     }
 }
 
-// When the events are next read for SDL's upkeep if no input comes (over X or Wayland).
+// When the events are next read for SDL's upkeep if no input comes (over X
+// or Wayland). SDL's Wayland driver reports the focus as soon as it reads it,
+// and every frame brings the compositor's answers: no short upkeep there.
 std::uint64_t upkeepDueNs(std::uint64_t nowNs) {
+    if (state.wayland) {
+        return state.lastPumpNs + X_UPKEEP_NS;
+    }
     return state.lastPumpNs +
            (nowNs - state.lastInputNs < X_AFTER_INPUT_NS ? X_UPKEEP_AFTER_INPUT_NS : X_UPKEEP_NS);
 }
@@ -294,7 +299,7 @@ std::uint32_t idleUntil(std::uint32_t since, std::uint32_t n, std::uint32_t pass
         }
         if (state.x11 != nullptr || state.wayland) {
             slept = true;
-            if (connectionWatch.inputBefore(wake, nowNs)) {
+            if (connectionWatch.inputBefore(wake, nowNs) && (!state.wayland || sdlwayland::readWhatCame())) {
                 state.eventsMayWait = true;
             }
         } else {

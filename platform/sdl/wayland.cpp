@@ -239,3 +239,24 @@ void sdlwayland::settle() {
     sendWaiting();
     wl_display_flush(p.display);
 }
+
+bool sdlwayland::readWhatCame() {
+    if (!active()) {
+        return true;
+    }
+    // The read protocol: nothing may wait in our queue before a read.
+    while (wl_display_prepare_read_queue(p.display, p.queue) != 0) {
+        wl_display_dispatch_queue_pending(p.display, p.queue);
+    }
+    if (wl_display_read_events(p.display) != 0) {
+        return true;  // a broken connection: SDL's reading finds it
+    }
+    const int ours = wl_display_dispatch_queue_pending(p.display, p.queue);
+    sendWaiting();
+    // prepare_read succeeds only while SDL's own queue is empty.
+    if (ours > 0 && wl_display_prepare_read(p.display) == 0) {
+        wl_display_cancel_read(p.display);
+        return false;
+    }
+    return true;
+}

@@ -32,5 +32,10 @@ void send(int firstRow, int lastRow);
 // buffers the compositor gave back, sends a frame that waited for one, and
 // sends every request still queued, so that nothing waits while the game sleeps.
 void settle();
+// Called by idleUntil when something woke its sleep over Wayland: reads what
+// came on the connection, takes the buffers given back among it, and says
+// whether the window's events must be read: false only when all that came
+// was ours (a buffer given back, which comes after every frame).
+bool readWhatCame();
 
 }  // namespace sdlwayland
