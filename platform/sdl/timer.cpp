@@ -24,10 +24,10 @@ namespace {
 // read after each, so that the close box and the mouse stay responsive
 // during long waits.
 constexpr std::uint64_t MAX_SLEEP_NS = 10 * NS_PER_MS;
-// Over X (and Wayland), a sleep wakes as soon as input arrives; the events
-// are still read when none does, for SDL's own upkeep: often for a while
-// after input, since SDL reports a change of focus a fifth of a second after
-// X told it; seldom otherwise, as keeping the screen saver away needs.
+// Over X, a sleep wakes as soon as input arrives; the events are still
+// read when none does, for SDL's own upkeep: often for a while after
+// input, since SDL reports a change of focus a fifth of a second after X
+// told it; seldom otherwise, as keeping the screen saver away needs.
 constexpr std::uint64_t X_UPKEEP_AFTER_INPUT_NS = 50 * NS_PER_MS;
 constexpr std::uint64_t X_AFTER_INPUT_NS = 1000 * NS_PER_MS;
 constexpr std::uint64_t X_UPKEEP_NS = 1000 * NS_PER_MS;
@@ -199,8 +199,8 @@ std::uint64_t upkeepDueNs(std::uint64_t nowNs) {
 }
 
 // Whether the window's events must be read now; look: ask the
-// connection when nothing else tells. (SDL reads the Wayland connection
-// itself when its events are read: here it is only looked at.)
+// connection when nothing else tells. (Over Wayland, what wakes a sleep
+// is read by readWhatCame; SDL reads the rest when its events are read.)
 bool eventsToRead(std::uint64_t nowNs, bool look) {
     if ((state.x11 == nullptr && !state.wayland) || signalNote.take() || sdlpad::anyOpen()) {
         return true;

@@ -48,20 +48,24 @@ struct Presenter {
 
 Presenter p;
 
+// Called by libwayland for each global of the compositor, during start's roundtrip.
 void onGlobal(void*, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t) {
     if (std::strcmp(interface, wl_shm_interface.name) == 0 && p.shm == nullptr) {
         p.shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
     }
 }
 
+// Called by libwayland when the compositor withdraws a global: wl_shm never goes.
 void onGlobalRemoved(void*, wl_registry*, std::uint32_t) {}
 
 const wl_registry_listener registryListener = {onGlobal, onGlobalRemoved};
 
+// Called by libwayland, from our queue (settle, readWhatCame): the compositor gave the buffer back.
 void onRelease(void* data, wl_buffer*) { static_cast<Buffer*>(data)->busy = false; }
 
 const wl_buffer_listener bufferListener = {onRelease};
 
+// Called by send and sendWaiting: rows first to last grow to take in rows from to to.
 void widen(int& first, int& last, int from, int to) {
     if (first > last) {
         first = from;
