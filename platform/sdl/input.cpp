@@ -134,6 +134,15 @@ bool physicalKeyHeld(PhysicalKey key) {
     return keys != nullptr && code > 0 && code < count && keys[code] != 0;
 }
 
+// Called by pumpEvents when the window is shown, restored or resized: a
+// window that was hidden counts as input (a waiting loop catches up), and
+// the screen saver follows it.
+void shownAgain() {
+    state.inputCame = state.inputCame || !state.shown;
+    state.shown = true;
+    applyScreenSaver();
+}
+
 }  // namespace
 
 // Read every waiting window event.
@@ -160,19 +169,15 @@ void sdlwindow::pumpEvents() {
                 applyScreenSaver();
                 break;
             case SDL_WINDOWEVENT_SHOWN:
-                state.inputCame = state.inputCame || !state.shown;
-                state.shown = true;
+                shownAgain();
                 // Some window systems forget the window's pixels meanwhile.
                 state.exposed = true;
-                applyScreenSaver();
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED: state.exposed = true; break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_RESTORED:
-                state.inputCame = state.inputCame || !state.shown;
-                state.shown = true;
+                shownAgain();
                 state.surfaceLost = true;
-                applyScreenSaver();
                 break;
             default: break;
             }

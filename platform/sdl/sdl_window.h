@@ -21,8 +21,7 @@ struct WindowState {
     bool videoStarted = false;
     std::uint64_t frameNs = NS_PER_S / DEFAULT_REFRESH_HZ;
     std::uint64_t nextFrameNs = 0;  // no frame before this moment
-    bool framePending = false;      // the shown image changed since the last frame
-    RowSpan pendingRows = NO_CHANGE;  // the rows that changed meanwhile
+    RowSpan pendingRows = NO_CHANGE;  // the rows of the shown image that changed since the last frame
     bool exposed = false;           // the window system lost our pixels: show them again
     bool surfaceLost = false;       // the window surface was recreated: convert again
     std::uint32_t buttons = 0;      // mouse buttons down, as SDL_BUTTON masks

@@ -279,7 +279,7 @@ std::uint32_t idleUntil(std::uint32_t since, std::uint32_t n, std::uint32_t pass
         // The tick counter reaches since + wait at the start of that millisecond.
         std::uint64_t wake = (nowMs + (wait - passed)) * NS_PER_MS;
         if (state.window != nullptr) {
-            if (state.framePending && state.shown && state.nextFrameNs < wake) {
+            if (!state.pendingRows.empty() && state.shown && state.nextFrameNs < wake) {
                 wake = state.nextFrameNs;
             }
             // Without a connection to watch, and with a pad, the events

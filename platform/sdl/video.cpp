@@ -138,6 +138,12 @@ struct Axis {
     std::vector<int> second;
     std::vector<std::uint32_t> weight;
 
+    // Called by present for the picture's size on this axis: the table is
+    // made again only when that size changed (it depends on nothing else).
+    void fit(int shown, int size) {
+        if (first.size() != static_cast<std::size_t>(shown)) build(shown, size);
+    }
+
     void build(int shown, int size) {
         const int factor = sharpFactor(shown, size);
         const int enlarged = size * factor;
@@ -278,16 +284,12 @@ void present(RowSpan rows, bool redraw) {
     const int factor = wholeFactorOf(view);
     if (!(view == state.view) || redraw) {
         redraw = true;
-        if (!(view == state.view) && factor == 0) {
-            columns.build(view.width, WINDOW_WIDTH);
-            rowsAxis.build(view.height, WINDOW_HEIGHT);
-        }
         state.view = view;
         rows = RowSpan{0, WINDOW_HEIGHT - 1};
     }
-    if (redraw && factor == 0 && columns.first.size() != static_cast<std::size_t>(view.width)) {
-        columns.build(view.width, WINDOW_WIDTH);
-        rowsAxis.build(view.height, WINDOW_HEIGHT);
+    if (factor == 0) {
+        columns.fit(view.width, WINDOW_WIDTH);
+        rowsAxis.fit(view.height, WINDOW_HEIGHT);
     }
     if (rows.empty() || (!redraw && rows.left > rows.right)) {
         return;
@@ -512,16 +514,14 @@ bool sdlwindow::serveFrame(std::uint64_t nowNs) {
     const RowSpan change = takeShownChange();
     if (!change.empty()) {
         state.pendingRows.widen(change);
-        state.framePending = true;
     }
     if (state.surfaceLost) {
         state.pendingRows = RowSpan{0, WINDOW_HEIGHT - 1};
-        state.framePending = true;
     }
     if (!state.shown) {
         return false;  // nothing to show it on; the rows wait for the window to come back
     }
-    if (state.framePending && nowNs >= state.nextFrameNs) {
+    if (!state.pendingRows.empty() && nowNs >= state.nextFrameNs) {
         present(state.pendingRows, state.surfaceLost);
         if (state.exposed && !state.surfaceLost) {
             showWhole();
@@ -529,7 +529,6 @@ bool sdlwindow::serveFrame(std::uint64_t nowNs) {
         // Waiting for X may have brought events in: Xlib queued them all,
         // and eventsToRead finds them there.
         state.pendingRows = NO_CHANGE;
-        state.framePending = false;
         state.surfaceLost = false;
         state.exposed = false;
         // Keep the frame rhythm when a frame came a little late; start a
@@ -623,7 +622,6 @@ bool openWindow(int width, int height, int /*flags*/) {
     state.eventsMayWait = true;  // the window's first events are on their way
 
     state.frameNs = NS_PER_S / static_cast<std::uint64_t>(refreshRate(state.window));
-    state.framePending = false;
     state.exposed = false;
     state.surfaceLost = false;
     state.buttons = 0;
