@@ -265,7 +265,7 @@ SDL_Surface* windowImage() {
 // Called by present and serveFrame: the window shows all of its image again.
 void showWhole() {
     if (state.wayland) {
-        sdlwayland::send(0, INT32_MAX);
+        sdlwayland::showAgain();
     } else {
         SDL_UpdateWindowSurface(state.window);
     }
@@ -405,7 +405,8 @@ void present(RowSpan rows, bool redraw) {
         return;
     }
     if (state.wayland) {
-        sdlwayland::send(runs.front().y, runs.back().y + runs.back().h - 1);
+        sdlwayland::send(runs.front().x, runs.front().y, runs.front().x + runs.front().w - 1,
+                         runs.back().y + runs.back().h - 1);
         return;
     }
     if (sent > X_UNWAITED_FRAME_BYTES || !putUnwaited(surface, runs)) {

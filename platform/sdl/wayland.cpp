@@ -3,12 +3,18 @@
 // SDL 2.26's Wayland driver has no software window framebuffer: its window
 // surface is drawn through an OpenGL renderer, which without a GPU costs
 // many times the frame itself. So, as frames go to an X11 window with
-// XPutImage, they go here straight to the window's wl_surface. Everything
-// of ours lives on a private event queue, which SDL's own reading of the
-// connection fills and only we dispatch. libdecor (SDL's title bar where the
-// compositor draws none) keeps its own sub-surfaces around this one, sized
-// from the window's size; SDL keeps setting the surface's buffer scale or
-// viewport for that size in pixels, which is the size our buffers have.
+// XPutImage, they go here straight to a surface of ours: a sub-surface that
+// covers SDL's window surface and lets its input through. SDL keeps a frame
+// callback on its own surface, re-armed at each one that fires, so that a
+// frame committed there costs a second answer from the compositor, which
+// SDL must read; a frame committed on the sub-surface costs none. SDL's
+// surface holds a black buffer of the window's size, never written, which
+// gives the window its size and its input area. Everything of ours lives on
+// a private event queue, which SDL's own reading of the connection fills and
+// only we dispatch. libdecor (SDL's title bar where the compositor draws
+// none) keeps its own sub-surfaces around SDL's, whose changes show when
+// SDL's surface is next committed: showAgain does that. Without a
+// sub-compositor, frames go to SDL's surface itself.
 #include "wayland.h"
 
 #include <algorithm>
@@ -22,36 +28,69 @@
 
 namespace {
 
+// A rectangle of window pixels, edges included; empty when left > right.
+struct Area {
+    int left = 0;
+    int top = 0;
+    int right = -1;
+    int bottom = -1;
+
+    bool empty() const { return left > right || top > bottom; }
+
+    // Grows to take in other.
+    void widen(const Area& other) {
+        if (other.empty()) {
+            return;
+        }
+        if (empty()) {
+            *this = other;
+            return;
+        }
+        left = std::min(left, other.left);
+        top = std::min(top, other.top);
+        right = std::max(right, other.right);
+        bottom = std::max(bottom, other.bottom);
+    }
+};
+
 // One shared-memory buffer the compositor reads the window's picture from.
 struct Buffer {
     wl_buffer* buffer = nullptr;
     std::uint32_t* pixels = nullptr;
     bool busy = false;  // attached, and not yet given back by the compositor
-    // Rows in which it differs from the picture (first > last: none).
-    int first = 0;
-    int last = -1;
+    Area stale;         // where it differs from the picture
 };
 
 struct Presenter {
     wl_display* display = nullptr;
-    wl_surface* surface = nullptr;
+    wl_surface* window = nullptr;  // SDL's surface
     wl_event_queue* queue = nullptr;
     wl_shm* shm = nullptr;
+    wl_compositor* compositor = nullptr;
+    wl_subcompositor* subcompositor = nullptr;
+    wl_surface* content = nullptr;  // ours, over SDL's (null: frames go to SDL's)
+    wl_subsurface* subsurface = nullptr;
+    wl_buffer* backdrop = nullptr;   // SDL's surface's buffer, under ours
     SDL_Surface* picture = nullptr;  // the window's picture as the game last made it
-    void* memory = MAP_FAILED;       // both buffers' pixels
+    void* memory = MAP_FAILED;       // the buffers' pixels
     std::size_t memoryBytes = 0;
     Buffer buffers[2];
-    // Rows changed since the last frame sent (first > last: none).
-    int first = 0;
-    int last = -1;
+    Area changed;  // since the last frame sent
 };
 
 Presenter p;
 
 // Called by libwayland for each global of the compositor, during start's roundtrip.
-void onGlobal(void*, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t) {
+void onGlobal(void*, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version) {
     if (std::strcmp(interface, wl_shm_interface.name) == 0 && p.shm == nullptr) {
         p.shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    } else if (std::strcmp(interface, wl_compositor_interface.name) == 0 && p.compositor == nullptr) {
+        // Version 4 brings damage in buffer pixels.
+        p.compositor = static_cast<wl_compositor*>(
+            wl_registry_bind(registry, name, &wl_compositor_interface, std::min<std::uint32_t>(version, 4)));
+    } else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0 && p.subcompositor == nullptr) {
+        p.subcompositor =
+            static_cast<wl_subcompositor*>(wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
     }
 }
 
@@ -65,37 +104,29 @@ void onRelease(void* data, wl_buffer*) { static_cast<Buffer*>(data)->busy = fals
 
 const wl_buffer_listener bufferListener = {onRelease};
 
-// Called by send and sendWaiting: rows first to last grow to take in rows from to to.
-void widen(int& first, int& last, int from, int to) {
-    if (first > last) {
-        first = from;
-        last = to;
-    } else {
-        first = std::min(first, from);
-        last = std::max(last, to);
-    }
-}
-
 // Called by image when the window's size changed, and by stop.
 void dropBuffers() {
     for (Buffer& b : p.buffers) {
         if (b.buffer != nullptr) wl_buffer_destroy(b.buffer);
         b = Buffer{};
     }
+    if (p.backdrop != nullptr) wl_buffer_destroy(p.backdrop);
+    p.backdrop = nullptr;
     if (p.memory != MAP_FAILED) munmap(p.memory, p.memoryBytes);
     p.memory = MAP_FAILED;
     p.memoryBytes = 0;
     if (p.picture != nullptr) SDL_FreeSurface(p.picture);
     p.picture = nullptr;
-    p.first = 0;
-    p.last = -1;
+    p.changed = Area{};
 }
 
-// Called by image: the picture and two buffers of this size, black. False when they cannot be made.
+// Called by image: the picture and two buffers of this size, black, and
+// SDL's surface's black buffer under them. False when they cannot be made.
 bool makeBuffers(int width, int height) {
     const std::size_t stride = static_cast<std::size_t>(width) * 4;
     const std::size_t bytes = stride * static_cast<std::size_t>(height);
-    if (width <= 0 || height <= 0 || stride > INT32_MAX || 2 * bytes > INT32_MAX) {
+    const std::size_t count = p.content != nullptr ? 3 : 2;
+    if (width <= 0 || height <= 0 || stride > INT32_MAX || count * bytes > INT32_MAX) {
         return false;
     }
     p.picture = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
@@ -106,34 +137,46 @@ bool makeBuffers(int width, int height) {
     if (fd < 0) {
         return false;
     }
-    if (ftruncate(fd, static_cast<off_t>(2 * bytes)) != 0) {
+    // The pages stay unmade until written: the backdrop's never are.
+    if (ftruncate(fd, static_cast<off_t>(count * bytes)) != 0) {
         close(fd);
         return false;
     }
-    p.memory = mmap(nullptr, 2 * bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    p.memory = mmap(nullptr, count * bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (p.memory == MAP_FAILED) {
         close(fd);
         return false;
     }
-    p.memoryBytes = 2 * bytes;
-    wl_shm_pool* pool = wl_shm_create_pool(p.shm, fd, static_cast<std::int32_t>(2 * bytes));
+    p.memoryBytes = count * bytes;
+    wl_shm_pool* pool = wl_shm_create_pool(p.shm, fd, static_cast<std::int32_t>(count * bytes));
     close(fd);  // the compositor has its own
-    for (int i = 0; i < 2; ++i) {
+    auto make = [&](std::size_t i) {
+        return wl_shm_pool_create_buffer(pool, static_cast<std::int32_t>(i * bytes), width, height,
+                                         static_cast<std::int32_t>(stride), WL_SHM_FORMAT_XRGB8888);
+    };
+    for (std::size_t i = 0; i < 2; ++i) {
         Buffer& b = p.buffers[i];
-        b.buffer = wl_shm_pool_create_buffer(pool, static_cast<std::int32_t>(i * bytes), width, height,
-                                             static_cast<std::int32_t>(stride), WL_SHM_FORMAT_XRGB8888);
+        b.buffer = make(i);
         b.pixels = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(p.memory) + i * bytes);
         wl_buffer_add_listener(b.buffer, &bufferListener, &b);
+    }
+    if (p.content != nullptr) {
+        // SDL's surface keeps it for as long as the size lasts; it is never
+        // given back, so it needs no listener.
+        p.backdrop = make(2);
+        wl_surface_attach(p.window, p.backdrop, 0, 0);
+        wl_surface_damage(p.window, 0, 0, INT32_MAX, INT32_MAX);
+        wl_surface_commit(p.window);
     }
     wl_shm_pool_destroy(pool);  // the buffers keep it
     return true;
 }
 
-// Called by send and settle: the changed rows go to a buffer the
-// compositor does not hold, which is then shown; nothing happens while
-// it holds both.
+// Called by send, showAgain and settle: what changed goes to a buffer the
+// compositor does not hold, which is then shown; nothing happens while it
+// holds both.
 void sendWaiting() {
-    if (p.first > p.last || p.picture == nullptr) {
+    if (p.changed.empty() || p.picture == nullptr) {
         return;
     }
     Buffer* free = nullptr;
@@ -141,41 +184,44 @@ void sendWaiting() {
         if (!b.busy) free = &b;
     }
     if (free == nullptr) {
-        return;  // settle sends the rows once one comes back
+        return;  // settle sends it once one comes back
     }
     for (Buffer& b : p.buffers) {
-        widen(b.first, b.last, p.first, p.last);
+        b.stale.widen(p.changed);
     }
-    const std::size_t rowBytes = static_cast<std::size_t>(p.picture->w) * 4;
-    for (int y = free->first; y <= free->last; ++y) {
-        std::memcpy(free->pixels + static_cast<std::size_t>(y) * p.picture->w,
-                    static_cast<const std::uint8_t*>(p.picture->pixels) + static_cast<std::size_t>(y) * p.picture->pitch,
-                    rowBytes);
+    const Area& a = free->stale;
+    const std::size_t width = static_cast<std::size_t>(p.picture->w);
+    const std::size_t spanBytes = static_cast<std::size_t>(a.right - a.left + 1) * 4;
+    for (int y = a.top; y <= a.bottom; ++y) {
+        std::memcpy(free->pixels + static_cast<std::size_t>(y) * width + a.left,
+                    static_cast<const std::uint8_t*>(p.picture->pixels) + static_cast<std::size_t>(y) * p.picture->pitch +
+                        static_cast<std::size_t>(a.left) * 4,
+                    spanBytes);
     }
-    free->first = 0;
-    free->last = -1;
+    free->stale = Area{};
     free->busy = true;
-    wl_surface_attach(p.surface, free->buffer, 0, 0);
-    if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(p.surface)) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
-        wl_surface_damage_buffer(p.surface, 0, p.first, p.picture->w, p.last - p.first + 1);
+    wl_surface* target = p.content != nullptr ? p.content : p.window;
+    const Area& c = p.changed;
+    wl_surface_attach(target, free->buffer, 0, 0);
+    if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(target)) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
+        wl_surface_damage_buffer(target, c.left, c.top, c.right - c.left + 1, c.bottom - c.top + 1);
     } else {
-        wl_surface_damage(p.surface, 0, 0, INT32_MAX, INT32_MAX);
+        wl_surface_damage(target, 0, 0, INT32_MAX, INT32_MAX);
     }
-    wl_surface_commit(p.surface);
+    wl_surface_commit(target);
     wl_display_flush(p.display);
-    p.first = 0;
-    p.last = -1;
+    p.changed = Area{};
 }
 
 }  // namespace
 
-bool sdlwayland::start(wl_display* display, wl_surface* surface) {
+bool sdlwayland::start(wl_display* display, wl_surface* window) {
     stop();
-    if (display == nullptr || surface == nullptr) {
+    if (display == nullptr || window == nullptr) {
         return false;
     }
     p.display = display;
-    p.surface = surface;
+    p.window = window;
     p.queue = wl_display_create_queue(display);
     // The registry is made through a wrapper of the display on our queue,
     // so that none of its events can reach SDL's queue first.
@@ -195,11 +241,24 @@ bool sdlwayland::start(wl_display* display, wl_surface* surface) {
         stop();
         return false;
     }
+    if (p.compositor != nullptr && p.subcompositor != nullptr) {
+        // Made from proxies on our queue, they are on it too.
+        p.content = wl_compositor_create_surface(p.compositor);
+        wl_region* none = wl_compositor_create_region(p.compositor);
+        wl_surface_set_input_region(p.content, none);  // the pointer reaches SDL's surface
+        wl_region_destroy(none);
+        p.subsurface = wl_subcompositor_get_subsurface(p.subcompositor, p.content, p.window);
+        wl_subsurface_set_desync(p.subsurface);  // our commits show at once
+    }
     return true;
 }
 
 void sdlwayland::stop() {
     dropBuffers();
+    if (p.subsurface != nullptr) wl_subsurface_destroy(p.subsurface);
+    if (p.content != nullptr) wl_surface_destroy(p.content);
+    if (p.subcompositor != nullptr) wl_subcompositor_destroy(p.subcompositor);
+    if (p.compositor != nullptr) wl_compositor_destroy(p.compositor);
     if (p.shm != nullptr) wl_shm_destroy(p.shm);
     if (p.queue != nullptr) wl_event_queue_destroy(p.queue);
     p = Presenter{};
@@ -227,12 +286,25 @@ SDL_Surface* sdlwayland::image(SDL_Window* window) {
     return p.picture;
 }
 
-void sdlwayland::send(int firstRow, int lastRow) {
+void sdlwayland::send(int left, int top, int right, int bottom) {
     if (p.picture == nullptr) {
         return;
     }
-    widen(p.first, p.last, std::max(firstRow, 0), std::min(lastRow, p.picture->h - 1));
+    Area area{std::max(left, 0), std::max(top, 0), std::min(right, p.picture->w - 1), std::min(bottom, p.picture->h - 1)};
+    p.changed.widen(area);
     sendWaiting();
+}
+
+void sdlwayland::showAgain() {
+    if (p.picture == nullptr) {
+        return;
+    }
+    p.changed = Area{0, 0, p.picture->w - 1, p.picture->h - 1};
+    sendWaiting();
+    if (p.content != nullptr) {
+        wl_surface_commit(p.window);
+        wl_display_flush(p.display);
+    }
 }
 
 void sdlwayland::settle() {

@@ -11,7 +11,7 @@ namespace sdlwayland {
 // Called by openWindow when SDL's Wayland driver opened the window: binds
 // the compositor's shared memory on a queue of our own. False when it
 // cannot; SDL's window surface is used then.
-bool start(wl_display* display, wl_surface* surface);
+bool start(wl_display* display, wl_surface* window);
 // Called by stopVideo, before SDL destroys the window.
 void stop();
 // True between a successful start and stop: frames go through here.
@@ -23,11 +23,15 @@ int connection();
 // as the game last made it, the size of the window in pixels (made again,
 // black, when that changed; null when it cannot be made).
 SDL_Surface* image(SDL_Window* window);
-// Called by present after it changed rows of image(), and by serveFrame when
-// the window must be shown again (then the rows are the whole window): the
-// window shows those rows as image() holds them, at once or, when the
-// compositor still holds both buffers, as soon as it gives one back.
-void send(int firstRow, int lastRow);
+// Called by present after it changed pixels of image(): the window shows
+// the rectangle left..right, top..bottom (edges included) as image() holds
+// it, at once or, when the compositor still holds both buffers, as soon as
+// it gives one back.
+void send(int left, int top, int right, int bottom);
+// Called by present and serveFrame when the window must show all of its
+// picture again (new, exposed, shown, focused): sends it whole and commits
+// SDL's surface, so that changes of the title bar's show as well.
+void showAgain();
 // Called by idleUntil before each sleep and after reading events: takes the
 // buffers the compositor gave back, sends a frame that waited for one, and
 // sends every request still queued, so that nothing waits while the game sleeps.
