@@ -235,6 +235,27 @@ def _free_displays():
     return range(int(first), int(last or first) + 1)
 
 
+def _display_in_use(n):
+    """Whether a running X server holds display n. A lock left by a server that was killed names a process that
+    is gone: Xvfb clears such a lock, and the socket beside it, when it starts."""
+    try:
+        with open("/tmp/.X%d-lock" % n) as f:
+            pid = int(f.read().strip() or 0)
+    except FileNotFoundError:
+        return False
+    except (OSError, ValueError):
+        return True  # unreadable: leave it alone
+    if pid <= 0:
+        return True
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        pass
+    return True
+
+
 def end_process(proc):
     """Asks a process this harness started to end, and kills it when it takes more than 10 s."""
     if proc.poll() is None:
@@ -252,7 +273,7 @@ class XServer:
     def __init__(self, width=1280, height=1024):
         self.proc = None
         for n in _free_displays():
-            if os.path.exists("/tmp/.X%d-lock" % n) or os.path.exists("/tmp/.X11-unix/X%d" % n):
+            if _display_in_use(n):
                 continue
             proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "%dx%dx24" % (width, height),
                                      "-nolisten", "tcp", "-noreset"],
