@@ -10,6 +10,7 @@
 
 #include <dlfcn.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <X11/Xutil.h>
@@ -607,6 +608,11 @@ bool openWindow(int width, int height, int /*flags*/) {
         std::snprintf(displayName, sizeof displayName, "%s", DisplayString(state.x11));
         XSetIOErrorHandler(onDisplayLost);
         startConnectionWatch(ConnectionNumber(state.x11));
+        // Xlib waits before each write until the socket is three quarters
+        // empty, which a frame of full-screen size outgrows: a second
+        // wake-up a frame. The system's cap (wmem_max) may keep it smaller.
+        const int sendBuffer = static_cast<int>(X_UNWAITED_FRAME_BYTES) * 2;
+        setsockopt(ConnectionNumber(state.x11), SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
         state.x11Window = info.info.x11.window;
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(state.x11, state.x11Window, &attributes) != 0) {
