@@ -263,6 +263,38 @@ SDL_Surface* windowImage() {
     return SDL_GetWindowSurface(state.window);
 }
 
+// The canvas as a smoothed picture last showed it, so that present smooths
+// again only the pixels of each row that really changed: the change it is
+// given is one rectangle around everything a pass drew (in play, the snake
+// and the panel far apart), and smoothing costs about a hundred times
+// comparing. Empty until the picture is first smoothed.
+std::vector<std::uint32_t> smoothedCanvas;
+
+// A row's changed canvas columns; empty when left > right.
+struct Span {
+    int left = 0;
+    int right = -1;
+};
+
+// Called by present, smoothing: the columns of canvas row y, within from to
+// to, that differ from smoothedCanvas, which takes them.
+Span takeRowChange(int y, int from, int to) {
+    const std::uint32_t* now = shownRow(y);
+    std::uint32_t* was = smoothedCanvas.data() + static_cast<std::size_t>(y) * WINDOW_WIDTH;
+    Span span;
+    int x = from;
+    while (x <= to && now[x] == was[x]) ++x;
+    if (x > to) {
+        return span;
+    }
+    int last = to;
+    while (now[last] == was[last]) --last;
+    std::memcpy(was + x, now + x, static_cast<std::size_t>(last - x + 1) * 4);
+    span.left = x;
+    span.right = last;
+    return span;
+}
+
 // Called by present and serveFrame: the window shows all of its image again.
 void showWhole() {
     if (state.wayland) {
@@ -301,18 +333,19 @@ void present(RowSpan rows, bool redraw) {
     int oy1 = 0;
     int ox0 = 0;
     int ox1 = 0;
+    // Smoothed, the first and last window pixel that canvas pixel p can blend into.
+    auto lowEdge = [](int p, int shown, int size) {
+        return static_cast<int>(static_cast<std::int64_t>(p) * shown / size) - 2;
+    };
+    auto highEdge = [](int p, int shown, int size) {
+        return static_cast<int>((static_cast<std::int64_t>(p + 1) * shown + size - 1) / size) + 1;
+    };
     if (factor != 0) {
         oy0 = rows.first * factor;
         oy1 = (rows.last + 1) * factor - 1;
         ox0 = redraw ? 0 : rows.left * factor;
         ox1 = redraw ? view.width - 1 : (rows.right + 1) * factor - 1;
     } else {
-        auto lowEdge = [](int p, int shown, int size) {
-            return static_cast<int>(static_cast<std::int64_t>(p) * shown / size) - 2;
-        };
-        auto highEdge = [](int p, int shown, int size) {
-            return static_cast<int>((static_cast<std::int64_t>(p + 1) * shown + size - 1) / size) + 1;
-        };
         oy0 = lowEdge(rows.first, view.height, WINDOW_HEIGHT);
         oy1 = highEdge(rows.last, view.height, WINDOW_HEIGHT);
         ox0 = redraw ? 0 : lowEdge(rows.left, view.width, WINDOW_WIDTH);
@@ -339,7 +372,26 @@ void present(RowSpan rows, bool redraw) {
             std::memset(dstBase + static_cast<std::size_t>(y) * pitch, 0, static_cast<std::size_t>(surface->w) * bytes);
         }
     }
-    const int n = ox1 - ox0 + 1;  // window pixels a row sends
+    // Smoothed, the canvas columns that changed in each row of the change
+    // (all of them on a redraw).
+    static std::vector<Span> rowChange;
+    const bool narrow = factor == 0 && !redraw && smoothedCanvas.size() == WINDOW_WIDTH * WINDOW_HEIGHT;
+    if (factor == 0 && !narrow) {
+        smoothedCanvas.resize(static_cast<std::size_t>(WINDOW_WIDTH) * WINDOW_HEIGHT);
+        for (int y = 0; y < WINDOW_HEIGHT; ++y) {
+            std::memcpy(smoothedCanvas.data() + static_cast<std::size_t>(y) * WINDOW_WIDTH, shownRow(y),
+                        static_cast<std::size_t>(WINDOW_WIDTH) * 4);
+        }
+    } else if (factor != 0) {
+        smoothedCanvas.clear();  // outdated from now on
+    }
+    if (narrow) {
+        rowChange.assign(WINDOW_HEIGHT, Span{});
+        for (int y = rows.first; y <= rows.last; ++y) {
+            rowChange[y] = takeRowChange(y, rows.left, rows.right);
+        }
+    }
+    const int n = ox1 - ox0 + 1;  // window pixels a row sends at most
     const std::size_t rowBytes = static_cast<std::size_t>(n) * bytes;
     const bool rgb = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
     const bool bgr = format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888;
@@ -357,6 +409,27 @@ void present(RowSpan rows, bool redraw) {
     std::size_t sent = 0;  // bytes in the runs
     int lineOf = -1;       // the canvas row in line, when enlarged
     for (int oy = oy0; oy <= oy1; ++oy) {
+        int x0 = ox0;  // this row's window pixels that can change: count from x0
+        int count = n;
+        if (narrow) {
+            Span span = rowChange[rowsAxis.first[oy]];
+            const Span& lower = rowChange[rowsAxis.second[oy]];
+            if (span.left > span.right) {
+                span = lower;
+            } else if (lower.left <= lower.right) {
+                span.left = std::min(span.left, lower.left);
+                span.right = std::max(span.right, lower.right);
+            }
+            if (span.left > span.right) {
+                continue;
+            }
+            x0 = std::max(ox0, lowEdge(span.left, view.width, WINDOW_WIDTH));
+            count = std::min(ox1, highEdge(span.right, view.width, WINDOW_WIDTH)) - x0 + 1;
+            if (count <= 0) {
+                continue;
+            }
+        }
+        const std::size_t spanBytes = static_cast<std::size_t>(count) * bytes;
         if (factor != 0) {
             const int y = oy / factor;
             if (y != lineOf) {
@@ -365,34 +438,35 @@ void present(RowSpan rows, bool redraw) {
                 lineOf = y;
             }
         } else {
-            smoothRow(oy, ox0, n, line.data());
+            smoothRow(oy, x0, count, line.data());
         }
         if (rgb) {
             // The usual X11 visual: 0xAARRGGBB; swap red and blue.
-            for (int i = 0; i < n; ++i) {
+            for (int i = 0; i < count; ++i) {
                 const std::uint32_t p = line[i];
                 wide[i] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
             }
         } else if (bgr) {
             // Same layout as the canvas.
-            for (int i = 0; i < n; ++i) wide[i] = line[i] | 0xFF000000u;
+            for (int i = 0; i < count; ++i) wide[i] = line[i] | 0xFF000000u;
         } else {
             // Any other visual: let SDL convert (the canvas is ABGR8888 with
             // alpha 0, which SDL ignores when the target has no alpha).
-            SDL_ConvertPixels(n, 1, SDL_PIXELFORMAT_XBGR8888, line.data(), n * 4, format, wide.data(),
-                              static_cast<int>(rowBytes));
+            SDL_ConvertPixels(count, 1, SDL_PIXELFORMAT_XBGR8888, line.data(), count * 4, format, wide.data(),
+                              static_cast<int>(spanBytes));
         }
         std::uint8_t* to = dstBase + static_cast<std::size_t>(view.y + oy) * pitch +
-                           static_cast<std::size_t>(view.x + ox0) * bytes;
-        if (!redraw && std::memcmp(to, wide.data(), rowBytes) == 0) {
+                           static_cast<std::size_t>(view.x + x0) * bytes;
+        if (!redraw && std::memcmp(to, wide.data(), spanBytes) == 0) {
             continue;
         }
-        std::memcpy(to, wide.data(), rowBytes);
-        sent += rowBytes;
-        if (!runs.empty() && runs.back().y + runs.back().h == view.y + oy) {
+        std::memcpy(to, wide.data(), spanBytes);
+        sent += spanBytes;
+        if (!runs.empty() && runs.back().y + runs.back().h == view.y + oy && runs.back().x == view.x + x0 &&
+            runs.back().w == count) {
             runs.back().h += 1;
         } else {
-            runs.push_back(SDL_Rect{view.x + ox0, view.y + oy, n, 1});
+            runs.push_back(SDL_Rect{view.x + x0, view.y + oy, count, 1});
         }
     }
     if (SDL_MUSTLOCK(surface)) {
@@ -406,8 +480,13 @@ void present(RowSpan rows, bool redraw) {
         return;
     }
     if (state.wayland) {
-        sdlwayland::send(runs.front().x, runs.front().y, runs.front().x + runs.front().w - 1,
-                         runs.back().y + runs.back().h - 1);
+        int left = runs.front().x;
+        int right = left + runs.front().w - 1;
+        for (const SDL_Rect& r : runs) {
+            left = std::min(left, r.x);
+            right = std::max(right, r.x + r.w - 1);
+        }
+        sdlwayland::send(left, runs.front().y, right, runs.back().y + runs.back().h - 1);
         return;
     }
     if (sent > X_UNWAITED_FRAME_BYTES || !putUnwaited(surface, runs)) {

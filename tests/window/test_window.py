@@ -670,6 +670,36 @@ class Journeys(unittest.TestCase):
         game.close_box()
         self.assertEqual(game.wait_exit(), 0)
 
+    def test_full_screen_frames_match_a_redraw(self):
+        """In full screen each frame smooths again only the pixels that changed: after play, the paused picture
+        is the very one a whole redraw makes of it."""
+        self.use_test_level(os.path.join(self.workdir, "RESOURCES", "DATA"))
+        self.write_data("CUSTOM.QZ3", WALL_HACKER)
+        game = self.start(screen="1920x1080", wm=True, args=("--fullscreen",))
+        wait_for(lambda: game.size() == (1920, 1080), "the game opening in full screen")
+        full = (262, 0, 1395, 1080)
+        self.scaled(game, full, lambda img: column(img) == MENU_COLUMN and frame_complete(img), "the menu")
+        self.click_scaled(game, full, win(699), win(SLOT_1 + 17))  # START
+        self.scaled(game, full, lambda img: column(img) == GAME_COLUMN, "the game")
+        # The snake turns and moves on while the panel's clock runs: changes far apart in one frame.
+        game.press("s")
+        time.sleep(2.5)
+        game.press("p")
+        paused = lambda img: all(img.pixel(win(x), win(y)) == c for (x, y), c in LEGEND)
+        self.scaled(game, full, paused, "the pause")
+        time.sleep(0.3)
+        played = game.grab(width=1920, height=1080).region(0, 0, 1920, 1080)
+        self.switch(game, "F11", (xs.WINDOW_WIDTH, xs.WINDOW_HEIGHT))
+        self.shown(game, paused, "the pause in a window")
+        self.switch(game, "F11", (1920, 1080))
+        self.scaled(game, full, paused, "the pause in full screen again")
+        time.sleep(0.3)
+        redrawn = game.grab(width=1920, height=1080).region(0, 0, 1920, 1080)
+        differ = sum(1 for i in range(0, len(played), 4) if played[i:i + 3] != redrawn[i:i + 3])
+        self.assertEqual(differ, 0, "pixels that differ from a whole redraw")
+        game.close_box()
+        self.assertEqual(game.wait_exit(), 0, game.stderr())
+
     def test_small_screen(self):
         """On a 1024 x 600 screen the window opens smaller, fits, and takes clicks; full screen fills the height."""
         game = self.start(screen="1024x600", wm=True)
