@@ -12,6 +12,7 @@
 #include "../video.h"
 #include "joystick.h"
 #include "sdl_window.h"
+#include "wayland.h"
 
 using namespace sdlwindow;
 
@@ -230,6 +231,9 @@ void sdlwindow::pumpEvents() {
     readHeldKeys();
     if (state.heldKeys != heldBefore) {
         state.inputCame = true;
+    }
+    if (state.wayland) {
+        sdlwayland::eventsRead();
     }
 }
 

@@ -13,8 +13,9 @@
 // a private event queue, which SDL's own reading of the connection fills and
 // only we dispatch. libdecor (SDL's title bar where the compositor draws
 // none) keeps its own sub-surfaces around SDL's, whose changes show when
-// SDL's surface is next committed: showAgain does that. Without a
-// sub-compositor, frames go to SDL's surface itself.
+// SDL's surface is next committed: showAgain does that, and eventsRead
+// twice more after it. Without a sub-compositor, frames go to SDL's surface
+// itself.
 #include "wayland.h"
 
 #include <algorithm>
@@ -76,6 +77,7 @@ struct Presenter {
     std::size_t memoryBytes = 0;
     Buffer buffers[2];
     Area changed;  // since the last frame sent
+    int followUps = 0;  // commits of SDL's surface still due after showAgain
 };
 
 Presenter p;
@@ -302,6 +304,15 @@ void sdlwayland::showAgain() {
     p.changed = Area{0, 0, p.picture->w - 1, p.picture->h - 1};
     sendWaiting();
     if (p.content != nullptr) {
+        wl_surface_commit(p.window);
+        wl_display_flush(p.display);
+        p.followUps = 2;
+    }
+}
+
+void sdlwayland::eventsRead() {
+    if (p.followUps > 0 && p.content != nullptr) {
+        --p.followUps;
         wl_surface_commit(p.window);
         wl_display_flush(p.display);
     }

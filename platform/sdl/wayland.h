@@ -32,6 +32,14 @@ void send(int left, int top, int right, int bottom);
 // picture again (new, exposed, shown, focused): sends it whole and commits
 // SDL's surface, so that changes of the title bar's show as well.
 void showAgain();
+// Called by pumpEvents after it read the window's events: commits SDL's
+// surface again, twice after each showAgain. A change of focus reaches SDL
+// as a keyboard's focus and as the window's new state, which may come in
+// different readings; SDL reports only the first, while libdecor redraws
+// the title bar for the second, and that shows only once SDL's surface is
+// committed. Each commit brings SDL an answer from the compositor, which
+// makes the next reading come.
+void eventsRead();
 // Called by idleUntil before each sleep and after reading events: takes the
 // buffers the compositor gave back, sends a frame that waited for one, and
 // sends every request still queued, so that nothing waits while the game sleeps.
