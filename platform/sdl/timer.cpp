@@ -68,6 +68,9 @@ public:
         fd_ = -1;
     }
 
+    // True between start and stop: over X, or over Wayland with our own frames.
+    bool watching() const { return fd_ >= 0; }
+
     // True when the connection has input now or before the deadline (a
     // moment that has passed: just look), or /dev/input changed; sleeps
     // until one or the other. now: the monotonic clock, just read.
@@ -202,7 +205,7 @@ std::uint64_t upkeepDueNs(std::uint64_t nowNs) {
 // connection when nothing else tells. (Over Wayland, what wakes a sleep
 // is read by readWhatCame; SDL reads the rest when its events are read.)
 bool eventsToRead(std::uint64_t nowNs, bool look) {
-    if ((state.x11 == nullptr && !state.wayland) || signalNote.take() || sdlpad::anyOpen()) {
+    if (!connectionWatch.watching() || signalNote.take() || sdlpad::anyOpen()) {
         return true;
     }
     if (state.eventsMayWait || (state.x11 != nullptr && QLength(state.x11) > 0)) {
@@ -287,7 +290,7 @@ std::uint32_t idleUntil(std::uint32_t since, std::uint32_t n, std::uint32_t pass
             // upkeep is due.
             if (sdlpad::anyOpen()) {
                 wake = std::min(wake, nowNs + PAD_POLL_NS);
-            } else if (state.x11 == nullptr && !state.wayland) {
+            } else if (!connectionWatch.watching()) {
                 wake = std::min(wake, nowNs + MAX_SLEEP_NS);
             } else {
                 wake = std::min(wake, std::max(upkeepDueNs(nowNs), nowNs));
@@ -297,7 +300,7 @@ std::uint32_t idleUntil(std::uint32_t since, std::uint32_t n, std::uint32_t pass
             // Nothing of ours may wait in a queue or unsent while we sleep.
             sdlwayland::settle();
         }
-        if (state.x11 != nullptr || state.wayland) {
+        if (connectionWatch.watching()) {
             slept = true;
             if (connectionWatch.inputBefore(wake, nowNs) && (!state.wayland || sdlwayland::readWhatCame())) {
                 state.eventsMayWait = true;

@@ -629,7 +629,7 @@ bool sdlwindow::serveFrame(std::uint64_t nowNs) {
     return false;
 }
 
-bool openWindow(int width, int height, int /*flags*/) {
+bool openWindow(int /*width*/, int /*height*/, int /*flags*/) {
     if (state.window != nullptr) {
         return true;
     }
@@ -663,8 +663,6 @@ bool openWindow(int width, int height, int /*flags*/) {
     }
 
     const std::string title = programName();
-    (void)width;
-    (void)height;
     const View size = chooseWindowSize();
     state.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                     size.height,

@@ -215,6 +215,13 @@ void sendWaiting() {
     p.changed = Area{};
 }
 
+// Called by showAgain and eventsRead: SDL's surface is committed, and with
+// it what libdecor last drew of the title bar.
+void commitWindow() {
+    wl_surface_commit(p.window);
+    wl_display_flush(p.display);
+}
+
 }  // namespace
 
 bool sdlwayland::start(wl_display* display, wl_surface* window) {
@@ -304,8 +311,7 @@ void sdlwayland::showAgain() {
     p.changed = Area{0, 0, p.picture->w - 1, p.picture->h - 1};
     sendWaiting();
     if (p.content != nullptr) {
-        wl_surface_commit(p.window);
-        wl_display_flush(p.display);
+        commitWindow();
         p.followUps = 2;
     }
 }
@@ -313,8 +319,7 @@ void sdlwayland::showAgain() {
 void sdlwayland::eventsRead() {
     if (p.followUps > 0 && p.content != nullptr) {
         --p.followUps;
-        wl_surface_commit(p.window);
-        wl_display_flush(p.display);
+        commitWindow();
     }
 }
 
