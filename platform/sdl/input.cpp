@@ -12,7 +12,7 @@
 #include "../video.h"
 #include "joystick.h"
 #include "sdl_window.h"
-#include "wayland.h"
+#include "system.h"
 
 using namespace sdlwindow;
 
@@ -149,7 +149,7 @@ void shownAgain() {
 // Read every waiting window event.
 void sdlwindow::pumpEvents() {
     state.eventsMayWait = false;
-    state.lastPumpNs = monotonicNs();
+    state.lastPumpNs = sdlsystem::monotonicNs();
     const std::uint32_t heldBefore = state.heldKeys;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -232,9 +232,7 @@ void sdlwindow::pumpEvents() {
     if (state.heldKeys != heldBefore) {
         state.inputCame = true;
     }
-    if (state.wayland) {
-        sdlwayland::eventsRead();
-    }
+    sdlsystem::eventsRead();
 }
 
 // SDL's key state only changes while events are read, so the game keys

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <cstdint>
 
@@ -32,18 +31,6 @@ struct WindowState {
     bool saverAllowed = true;       // what the game asks: the screen saver may start
     bool saverBlocked = false;      // what SDL was last told
     bool focusLost = false;         // lost the keyboard focus since takeFocusLost last looked
-    // The X server's connection (x11 driver only). Reading events costs
-    // several system calls even when none came, so over X they are read
-    // only when the connection has input; other drivers read on every pass.
-    Display* x11 = nullptr;
-    // Frames go to a window of the wayland driver past SDL (wayland.h), and
-    // its connection is watched while the game sleeps, as X's is.
-    bool wayland = false;
-    // The window on it, with what frames sent past SDL need.
-    Window x11Window = 0;
-    Visual* x11Visual = nullptr;
-    int x11Depth = 0;
-    GC x11Gc = nullptr;
     bool eventsMayWait = true;      // read events before trusting the connection's silence
     std::uint64_t lastPumpNs = 0;   // when events were last read
     std::uint64_t lastInputNs = 0;  // when input last came from X
@@ -56,19 +43,6 @@ struct WindowState {
 
 // The one window's state, kept in video.cpp.
 extern WindowState state;
-
-// In timer.cpp: the monotonic clock, read by the pacing, by pumpEvents and by openWindow.
-std::uint64_t monotonicNs();
-// In timer.cpp: called by openWindow once SDL has put its SIGINT and SIGTERM handlers in place.
-void startSignalNote();
-// In timer.cpp: called when the window closes (or fails to open), before SDL takes its handlers away.
-void stopSignalNote();
-// In timer.cpp: called by openWindow with the connection of a window opened
-// by the x11 driver, or by the wayland driver when frames go past SDL.
-void startConnectionWatch(int connection);
-// In timer.cpp: called when the window closes (or fails to open), and when
-// frames stop going past SDL's Wayland driver.
-void stopConnectionWatch();
 
 // In input.cpp: called by idleUntil when events are to be read: reads every waiting window event.
 void pumpEvents();

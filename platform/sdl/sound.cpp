@@ -8,13 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "../files.h"
 #include "../read_file.h"
 #include "../sound.h"
 #include "sdl_sound.h"
+#include "system.h"
 
 namespace {
 
@@ -42,27 +40,12 @@ AudioState audio;
 // Said at most once per run.
 bool reportedNoAudio = false;
 
-// While alive, the process's stderr goes to /dev/null: the audio libraries
+// While alive, the process's stderr goes nowhere: the audio libraries
 // under SDL (ALSA above all) print a screenful when there is no sound card.
 class QuietStderr {
 public:
-    QuietStderr() {
-        std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ >= 0 && null >= 0) {
-            dup2(null, STDERR_FILENO);
-        }
-        if (null >= 0) {
-            close(null);
-        }
-    }
-    ~QuietStderr() {
-        if (saved_ >= 0) {
-            dup2(saved_, STDERR_FILENO);
-            close(saved_);
-        }
-    }
+    QuietStderr() : saved_(sdlsystem::quietStderr()) {}
+    ~QuietStderr() { sdlsystem::restoreStderr(saved_); }
     QuietStderr(const QuietStderr&) = delete;
     QuietStderr& operator=(const QuietStderr&) = delete;
 

@@ -1,12 +1,12 @@
 // The game's font through SDL2_ttf: crisp (unsmoothed) one-line text, cached per string.
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <unordered_map>
 #include <utility>
 
 #include "../files.h"
+#include "../font_files.h"
 #include "../text.h"
 
 namespace {
@@ -14,11 +14,6 @@ namespace {
 // Tall enough to read, narrow enough that the longest help line fits its
 // 500-pixel row.
 constexpr int LINE_HEIGHT = 16;
-const char* const FONT_FILES[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf",
-    "/usr/share/fonts/dejavu/DejaVuSansCondensed-Bold.ttf",
-};
-const char* const FONT_PATTERN = "DejaVu Sans Condensed:style=Bold";
 // Bounds the memory of the cache: a long game shows a new time left on
 // every step of an effect.
 constexpr size_t CACHE_LIMIT = 256;
@@ -32,26 +27,6 @@ const std::pair<const std::wstring, TextMask>* lastFound = nullptr;
 void forgetTexts() {
     lastFound = nullptr;
     cache.clear();
-}
-
-std::string fontconfigMatch() {
-    std::string path;
-    if (!FcInit()) return path;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(FONT_PATTERN));
-    if (!pattern) return path;
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    if (match) {
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
-            path = reinterpret_cast<const char*>(file);
-        }
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
-    return path;
 }
 
 // The largest size whose line height is at most LINE_HEIGHT. The file is
@@ -102,12 +77,12 @@ bool openFont(std::string* error) {
         }
         ttfStarted = true;
     }
-    for (const char* file : FONT_FILES) {
+    for (const std::string& file : fontFiles()) {
         font = openSized(file);
         if (font) break;
     }
     if (!font) {
-        const std::string matched = fontconfigMatch();
+        const std::string matched = matchedFontFile();
         if (!matched.empty()) font = openSized(matched);
     }
     if (!font) {

@@ -1,0 +1,12 @@
+// Where the game's font is found on this system: DejaVu Sans Condensed Bold.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Called by openFont: the font files to try first, in order.
+std::vector<std::string> fontFiles();
+
+// Called by openFont when none of fontFiles() opens: the system's own
+// choice of the font, or empty.
+std::string matchedFontFile();

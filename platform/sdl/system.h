@@ -1,0 +1,95 @@
+// What the SDL backend asks of the system it runs on: one implementation a system (linux/, windows/, web/), picked by CMake.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sdlsystem {
+
+// Where frames go: a window system's way of showing the picture present made.
+class Sender {
+public:
+    virtual ~Sender() = default;
+    // Called by present before it makes a frame: the image it makes the
+    // picture in, the size of the window in pixels; null when there is none.
+    virtual SDL_Surface* image(SDL_Window* window) = 0;
+    // Called by present after it changed pixels of image(): the window shows
+    // these runs of it (bytes: the pixels' bytes in all of them).
+    virtual void send(SDL_Window* window, const std::vector<SDL_Rect>& runs, std::size_t bytes) = 0;
+    // Called by present and serveFrame: the window shows all of image() again.
+    virtual void showWhole(SDL_Window* window) = 0;
+};
+
+// SDL's own window surface: the sender every system has.
+Sender& surfaceSender();
+
+// ---- The window (video.cpp) ----
+
+// Called by openWindow before SDL's video starts: the drivers to try and the
+// hints this system needs.
+void prepareVideo();
+// Called by openWindow when SDL's video does not start: the first half of
+// the line that says why, up to SDL's own reason.
+std::string noDisplay();
+// Called by openWindow: the window's title, the executable's name.
+std::string programName();
+// Called by openWindow once SDL's video has started (its signal handlers
+// are in place then), before the window is made.
+void videoStarted();
+// Called by openWindow once the window exists, before anything is drawn.
+void windowOpened(SDL_Window* window);
+// Called whenever SDL's video stops (the window closes, or openWindow fails
+// after the video started), before SDL destroys the window if there is one.
+void videoStopping();
+// Called by present for every frame: where frames go now (a system may
+// change it when its own way fails).
+Sender& sender();
+// Called by toggleFullscreen: switches the window to full screen (on) or
+// back. False, having said why on stderr, when the window did not change.
+bool switchFullscreen(SDL_Window* window, bool on);
+// Called by applyScreenSaver after SDL was told to keep the screen saver
+// away (blocked) or to let it come.
+void screenSaverSet(bool blocked);
+
+// ---- Input (input.cpp) ----
+
+// Called by pumpEvents after it read every waiting event.
+void eventsRead();
+
+// ---- The clock and the sleep (timer.cpp) ----
+
+// Nanoseconds on a clock that never goes back; read by the pacing, by
+// pumpEvents and by openWindow.
+std::uint64_t monotonicNs();
+// True while the window's input wakes a sleep (sleepUntil); otherwise the
+// pacing reads the events after each short sleep.
+bool watchesInput();
+// Called by the pacing when it decides whether to read events: true once
+// after the process was asked to end (the events hold SDL's quit).
+bool takeSignal();
+// Called by the pacing likewise: input already came and waits in a queue
+// the sleep cannot see.
+bool inputQueued();
+// When the events are next read for SDL's own upkeep while no input comes,
+// given when they were last read and when input last came (watchesInput()
+// only).
+std::uint64_t upkeepDueNs(std::uint64_t lastPumpNs, std::uint64_t lastInputNs, std::uint64_t nowNs);
+// Called by the pacing with watchesInput(): true when input has come
+// (without waiting).
+bool inputNow(std::uint64_t nowNs);
+// Called by the pacing to sleep until deadline (monotonicNs) at the latest.
+// True when window input woke it early and the events must be read.
+bool sleepUntil(std::uint64_t deadline, std::uint64_t nowNs);
+
+// ---- Sound (sound.cpp) ----
+
+// Called around opening the sound device: the audio libraries' chatter on
+// stderr goes nowhere until restoreStderr(the value returned).
+int quietStderr();
+void restoreStderr(int saved);
+
+}  // namespace sdlsystem
