@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "../files.h"
-#include "../read_file.h"
+#include "../host_files.h"
 #include "../sound.h"
 #include "sdl_sound.h"
 
