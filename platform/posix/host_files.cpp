@@ -1,5 +1,6 @@
 // The game's file calls on POSIX systems (Linux, and the web build's virtual file system).
 #include "../host_files.h"
+#include "../host_store.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -216,6 +217,12 @@ bool hostReplaceFile(const std::string& path, const std::string& text, FileFailu
         ::unlink(temp.c_str());
         return false;
     }
+    // Where the files are mirrored to other storage (the web's), there too.
+    std::string why;
+    if (!hostStoreCommit(&why)) {
+        *failed = {"cannot replace ", path, why};
+        return false;
+    }
     // The rename itself lasts through a power cut once the folder is on disk.
     const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd >= 0) {
@@ -243,12 +250,23 @@ HostFolderLock::HostFolderLock(const std::string& folder, std::chrono::milliseco
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    // Other tabs of the web game share the storage, not the folder.
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
+    if (!hostStoreLock(std::max(left, std::chrono::milliseconds(0)))) {
+        state_ = State::Busy;
+        ::close(fd);
+        return;
+    }
+    hostStoreRefresh();
     handle_ = fd;
     state_ = State::Held;
 }
 
 HostFolderLock::~HostFolderLock() {
-    if (handle_ >= 0) ::close(static_cast<int>(handle_));  // which also lets the lock go
+    if (handle_ >= 0) {
+        hostStoreUnlock();
+        ::close(static_cast<int>(handle_));  // which also lets the lock go
+    }
 }
 
 std::string hostEnvironment(const char* name) {
