@@ -13,6 +13,7 @@
 #include "joystick.h"
 #include "sdl_window.h"
 #include "system.h"
+#include "touch.h"
 
 using namespace sdlwindow;
 
@@ -217,6 +218,16 @@ void sdlwindow::pumpEvents() {
             state.inputCame = true;
             break;
         }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int width = 0, height = 0;
+            SDL_GetWindowSize(state.window, &width, &height);
+            if (sdltouch::handleFinger(e.tfinger, width, height)) {
+                state.inputCame = true;
+            }
+            break;
+        }
         default:
             if (sdlpad::handleEvent(e)) {
                 state.inputCame = true;
@@ -239,7 +250,7 @@ void sdlwindow::pumpEvents() {
 // are worked out then, and the menus' and the game's many key questions
 // between two readings cost a bit test each.
 void sdlwindow::readHeldKeys() {
-    std::uint32_t held = sdlpad::heldKeys();
+    std::uint32_t held = sdlpad::heldKeys() | sdltouch::heldKeys();
     for (int k = 0; k <= static_cast<int>(Key::P); ++k) {
         if (anyBoundKeyHeld(static_cast<Key>(k), physicalKeyHeld)) held |= 1u << k;
     }
@@ -250,7 +261,11 @@ bool keyDown(Key key) {
     if (state.window == nullptr) {
         return false;
     }
-    return (state.heldKeys >> static_cast<int>(key)) & 1u;
+    if (((state.heldKeys >> static_cast<int>(key)) & 1u) == 0) {
+        return false;
+    }
+    sdltouch::keyRead(key);
+    return true;
 }
 
 bool takeFocusLost() {

@@ -248,6 +248,8 @@ bool anyOpen() {
     return false;
 }
 
+Key steerKeyOf(double angle) { return STEER_KEYS[sectorOf(angle, diagonals ? 1 : 2, NONE)]; }
+
 }  // namespace sdlpad
 
 void setPadDiagonals(bool on) {

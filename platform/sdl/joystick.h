@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "../keys.h"
+
 namespace sdlpad {
 
 // Called once when the window opens: starts SDL's game controller subsystem
@@ -34,5 +36,11 @@ bool takeRemoved();
 
 // Whether any pad is open.
 bool anyOpen();
+
+// Called by the swipes (touch.cpp): the game key that steers towards angle
+// (degrees, counter-clockwise from right, as the player sees it), among the
+// eight directions with MASTER SNAKE's diagonals (setPadDiagonals), else
+// the nearest of the four straight ones.
+Key steerKeyOf(double angle);
 
 }  // namespace sdlpad

@@ -114,6 +114,17 @@ SDL_AudioDeviceID openOutput(SDL_AudioSpec* got, std::string* failure) {
     return device;
 }
 
+// Work that waits for SDL's audio thread: on a thread of its own, where
+// there are threads.
+template <typename Job>
+void doAside(Job job) {
+    if (sdlsystem::hasThreads()) {
+        audio.aside = std::thread(job);
+    } else {
+        job();
+    }
+}
+
 void finishAside() {
     if (audio.aside.joinable()) {
         audio.aside.join();
@@ -143,8 +154,8 @@ void wake() {
 namespace sdlsound {
 
 void openDevice() {
-    if (audio.tried) {
-        return;
+    if (audio.tried || !sdlsystem::soundAllowed()) {
+        return;  // until the system allows sound, the game plays on silent
     }
     audio.tried = true;
     std::string failure;
@@ -162,7 +173,7 @@ void openDevice() {
                 // watcher, up to a tenth of a second, which would hold the
                 // opening animation back: it is done aside, and closeDevice
                 // waits for it.
-                audio.aside = std::thread([] { SDL_QuitSubSystem(SDL_INIT_AUDIO); });
+                doAside([] { SDL_QuitSubSystem(SDL_INIT_AUDIO); });
                 audio.subsystem = false;
             }
         }
@@ -207,7 +218,7 @@ void restWhenSilent(std::uint64_t nowNs) {
     // Closing waits for the audio thread to finish its buffer.
     finishAside();
     const SDL_AudioDeviceID device = audio.device;
-    audio.aside = std::thread([device] { SDL_CloseAudioDevice(device); });
+    doAside([device] { SDL_CloseAudioDevice(device); });
     audio.device = 0;
     audio.resting = true;
     audio.silentSinceNs = 0;

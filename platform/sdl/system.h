@@ -35,6 +35,9 @@ void prepareVideo();
 // Called by openWindow when SDL's video does not start: the first half of
 // the line that says why, up to SDL's own reason.
 std::string noDisplay();
+// Called by openWindow before it sizes the window: false when the display's
+// size sets no bound to it (a page, which scales the canvas itself).
+bool displayLimitsWindow();
 // Called by openWindow: the window's title, the executable's name.
 std::string programName();
 // Called by openWindow once SDL's video has started (its signal handlers
@@ -48,6 +51,8 @@ void videoStopping();
 // Called by present for every frame: where frames go now (a system may
 // change it when its own way fails).
 Sender& sender();
+// Called by toggleFullscreen: whether the window is in full screen now.
+bool fullscreenNow(SDL_Window* window);
 // Called by toggleFullscreen: switches the window to full screen (on) or
 // back. False, having said why on stderr, when the window did not change.
 bool switchFullscreen(SDL_Window* window, bool on);
@@ -86,6 +91,15 @@ bool inputNow(std::uint64_t nowNs);
 bool sleepUntil(std::uint64_t deadline, std::uint64_t nowNs);
 
 // ---- Sound (sound.cpp) ----
+
+// Called before the sound device is opened: false while the system would
+// refuse to start sound (a browser, before the player's first click or
+// key); the game is silent until then.
+bool soundAllowed();
+// Called before work that waits for SDL's audio thread (closing a device):
+// true when that work may go to a thread of its own, false when there are
+// no threads and it is done at once.
+bool hasThreads();
 
 // Called around opening the sound device: the audio libraries' chatter on
 // stderr goes nowhere until restoreStderr(the value returned).

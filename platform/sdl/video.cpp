@@ -20,6 +20,7 @@
 #include "sdl_window.h"
 #include "picture.h"
 #include "system.h"
+#include "touch.h"
 
 namespace sdlwindow {
 WindowState state;
@@ -112,8 +113,9 @@ void present(RowSpan rows, bool redraw) {
 // for, or the largest that fits the usable area of the display it opens on.
 View chooseWindowSize() {
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0) {
-        usable = SDL_Rect{0, 0, 0, 0};
+    if (!sdlsystem::displayLimitsWindow() ||
+        (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0)) {
+        usable = SDL_Rect{0, 0, 0, 0};  // no bound: the scale asked for, or 1
     }
     bool tooLarge = false;
     const View view = windowView(state.requestedScale, usable.w, usable.h, &tooLarge);
@@ -231,6 +233,7 @@ bool openWindow(int /*width*/, int /*height*/, int /*flags*/) {
     state.view = View{0, 0, 0, 0};  // the first present lays the picture out
     state.saverAllowed = true;
     state.saverBlocked = false;
+    sdltouch::reset();
     sdlpad::start();  // without pads when it can't
     readHeldKeys();
     resetCanvas();
@@ -260,7 +263,7 @@ void closeWindow() {
 }
 
 void sdlwindow::toggleFullscreen() {
-    const bool on = (SDL_GetWindowFlags(state.window) & SDL_WINDOW_FULLSCREEN) == 0;
+    const bool on = !sdlsystem::fullscreenNow(state.window);
     if (!sdlsystem::switchFullscreen(state.window, on)) {
         return;
     }

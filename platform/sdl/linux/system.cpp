@@ -262,6 +262,8 @@ std::string sdlsystem::noDisplay() {
     return std::string("cannot open the game window: cannot open the display ") + display + ": ";
 }
 
+bool sdlsystem::displayLimitsWindow() { return true; }
+
 std::string sdlsystem::programName() {
     char buf[4096];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -318,6 +320,8 @@ sdlsystem::Sender& sdlsystem::sender() {
     if (sdlx11::active()) return sdlx11::sender();
     return surfaceSender();
 }
+
+bool sdlsystem::fullscreenNow(SDL_Window* window) { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 bool sdlsystem::switchFullscreen(SDL_Window* window, bool on) {
     if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
@@ -391,3 +395,7 @@ void sdlsystem::restoreStderr(int saved) {
         close(saved);
     }
 }
+
+bool sdlsystem::soundAllowed() { return true; }
+
+bool sdlsystem::hasThreads() { return true; }
