@@ -1,0 +1,94 @@
+// The SDL backend in a browser: the sleep yields to the page until its deadline or the player's input, full screen by the page, sound after the first input.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <string>
+
+#include "../sdl_window.h"
+#include "../system.h"
+
+using sdlwindow::NS_PER_MS;
+
+// The page's script (web/pre.js, Module.snake3Page) listens to the same
+// input as SDL does and notes that some came; it wakes a sleep at once.
+
+// Sleeps until the time is up or input comes; 1 when input woke it.
+EM_ASYNC_JS(int, snake3PageSleep, (double ms), { return await Module.snake3Page.sleep(ms); });
+// Whether input came since the events were last read.
+EM_JS(int, snake3PageInputCame, (), { return Module.snake3Page.inputCame() ? 1 : 0; });
+// Called once the events were read.
+EM_JS(void, snake3PageEventsRead, (), { Module.snake3Page.eventsRead(); });
+// Whether the page shows the game in full screen.
+EM_JS(int, snake3PageFullscreen, (), { return Module.snake3Page.fullscreen() ? 1 : 0; });
+// Asks the browser for full screen (on) or back; the answer comes later.
+EM_JS(void, snake3PageSwitchFullscreen, (int on), { Module.snake3Page.switchFullscreen(on != 0); });
+// Whether the player has clicked, tapped or pressed a key in the page.
+EM_JS(int, snake3PageSoundAllowed, (), { return Module.snake3Page.soundAllowed() ? 1 : 0; });
+// The page's window has the focus.
+EM_JS(void, snake3PageWindowOpened, (), { Module.snake3Page.windowOpened(); });
+
+// SDL takes the keys from the page's window (its default); the page lets
+// the browser's own keys (reloading, the developer tools) through before
+// SDL sees them (web/shell.js).
+void sdlsystem::prepareVideo() {}
+
+// The canvas keeps the picture's 814 x 630 pixels; the page scales it.
+bool sdlsystem::displayLimitsWindow() { return false; }
+
+std::string sdlsystem::noDisplay() { return "cannot open the game window: the page has no canvas for it: "; }
+
+std::string sdlsystem::programName() { return "snake3"; }
+
+void sdlsystem::videoStarted() {}
+
+void sdlsystem::windowOpened(SDL_Window*) { snake3PageWindowOpened(); }
+
+void sdlsystem::videoStopping() {}
+
+sdlsystem::Sender& sdlsystem::sender() { return surfaceSender(); }
+
+bool sdlsystem::fullscreenNow(SDL_Window*) { return snake3PageFullscreen() != 0; }
+
+// The page, not SDL, goes full screen: the canvas keeps its 814 x 630
+// pixels, and the page scales it to the screen as it does to the tab.
+bool sdlsystem::switchFullscreen(SDL_Window*, bool on) {
+    snake3PageSwitchFullscreen(on ? 1 : 0);
+    return true;
+}
+
+// A page has no screen saver of its own to hold off.
+void sdlsystem::screenSaverSet(bool) {}
+
+void sdlsystem::eventsRead() { snake3PageEventsRead(); }
+
+std::uint64_t sdlsystem::monotonicNs() {
+    return static_cast<std::uint64_t>(emscripten_get_now() * static_cast<double>(NS_PER_MS));
+}
+
+// Every input the game reads wakes the sleep, so the events need no upkeep
+// of their own: a tab on the idle menu wakes only when its picture moves.
+bool sdlsystem::watchesInput() { return true; }
+
+bool sdlsystem::takeSignal() { return false; }
+
+bool sdlsystem::inputQueued() { return snake3PageInputCame() != 0; }
+
+std::uint64_t sdlsystem::upkeepDueNs(std::uint64_t, std::uint64_t, std::uint64_t) { return UINT64_MAX; }
+
+bool sdlsystem::inputNow(std::uint64_t) { return snake3PageInputCame() != 0; }
+
+// The browser runs the page's events, draws and plays sound only while
+// the game yields to it: every sleep does, even one already due.
+bool sdlsystem::sleepUntil(std::uint64_t deadline, std::uint64_t nowNs) {
+    const double ms = deadline > nowNs ? static_cast<double>(deadline - nowNs) / static_cast<double>(NS_PER_MS) : 0.0;
+    return snake3PageSleep(ms) != 0;
+}
+
+// The browser's console shows what the game says on stderr; nothing to hush.
+int sdlsystem::quietStderr() { return -1; }
+
+void sdlsystem::restoreStderr(int) {}
+
+bool sdlsystem::soundAllowed() { return snake3PageSoundAllowed() != 0; }
+
+bool sdlsystem::hasThreads() { return false; }

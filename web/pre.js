@@ -1,0 +1,160 @@
+// The page's side of the game, run before it starts: its arguments, the saves in IndexedDB, and the sleep that yields to the browser.
+/* global Module, FS, IDBFS, addRunDependency, removeRunDependency */
+
+// The canvas stays 814 x 630 (the page scales it) and the page, not SDL,
+// goes full screen: a browser allows that only in answer to the player.
+Module['arguments'] = ['--scale', '1', '--window'];
+
+// ---- The saves: the home folder (the game's data and config folders)
+// lives in memory and is mirrored to IndexedDB.
+
+Module['snake3Store'] = (function () {
+  var HOME = '/home/web_user';
+  var LOCK = 'snake3-saves';
+  var usable = true;  // IndexedDB answered when the page loaded
+  var release = null;  // lets the Web Lock go
+
+  function mount() { return FS.lookupPath(HOME).node.mount; }
+
+  // Copies from one side to the other each entry that is missing there or
+  // older there; nothing is removed, so that what another tab stored is
+  // never lost to a tab that has not seen it yet.
+  function copyNewer(toLocal) {
+    return new Promise(function (resolve) {
+      var m = mount();
+      IDBFS.getLocalSet(m, function (err, local) {
+        if (err) return resolve(false);
+        IDBFS.getRemoteSet(m, function (err, remote) {
+          if (err) return resolve(false);
+          var src = toLocal ? remote : local;
+          var dst = toLocal ? local : remote;
+          var paths = Object.keys(src.entries).filter(function (path) {
+            var there = dst.entries[path];
+            return !there || src.entries[path].timestamp.getTime() > there.timestamp.getTime();
+          }).sort();  // folders before what they hold
+          if (paths.length === 0) return resolve(true);
+          var failed = false;
+          var tx;
+          try {
+            tx = remote.db.transaction([IDBFS.DB_STORE_NAME], toLocal ? 'readonly' : 'readwrite');
+          } catch (e) {
+            return resolve(false);
+          }
+          var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+          function step(err) { if (err) failed = true; }
+          tx.oncomplete = function () { resolve(!failed); };
+          tx.onerror = function (e) { e.preventDefault(); failed = true; };
+          tx.onabort = function () { resolve(false); };
+          paths.forEach(function (path) {
+            if (toLocal) {
+              IDBFS.loadRemoteEntry(store, path, function (err, entry) {
+                if (err || !entry) return step(err || 'gone');
+                if (FS.isDir(entry.mode) && local.entries[path]) return step(null);
+                IDBFS.storeLocalEntry(path, entry, step);
+              });
+            } else {
+              IDBFS.loadLocalEntry(path, function (err, entry) {
+                if (err) return step(err);
+                IDBFS.storeRemoteEntry(store, path, entry, step);
+              });
+            }
+          });
+        });
+      });
+    });
+  }
+
+  return {
+    // Before the game starts: the home folder mounted and filled from
+    // IndexedDB. Where storage is refused the game plays on, and its saves
+    // say SAVING FAILED.
+    start: function () {
+      try {
+        FS.mount(IDBFS, {}, HOME);
+      } catch (e) {
+        usable = false;
+        return;
+      }
+      addRunDependency('snake3-saves');
+      FS.syncfs(true, function (err) {
+        if (err) usable = false;
+        removeRunDependency('snake3-saves');
+      });
+    },
+    // One saving tab at a time (Web Locks; a page without them saves
+    // unlocked). 1 when held, 0 when another tab kept it past patience.
+    lock: function (patience) {
+      if (!navigator.locks || !window.AbortController) return Promise.resolve(1);
+      return new Promise(function (resolve) {
+        var abort = new AbortController();
+        var timer = setTimeout(function () { abort.abort(); }, patience);
+        navigator.locks.request(LOCK, { signal: abort.signal }, function () {
+          clearTimeout(timer);
+          resolve(1);
+          return new Promise(function (done) { release = done; });
+        }).catch(function (e) {
+          clearTimeout(timer);
+          resolve(e && e.name === 'AbortError' ? 0 : 1);
+        });
+      });
+    },
+    unlock: function () {
+      if (release) release();
+      release = null;
+    },
+    refresh: function () { return usable ? copyNewer(true) : Promise.resolve(false); },
+    commit: function () {
+      if (!usable) return Promise.resolve(0);
+      return copyNewer(false).then(function (ok) { return ok ? 1 : 0; });
+    }
+  };
+})();
+
+Module['preRun'] = (Module['preRun'] || []).concat([function () { Module['snake3Store'].start(); }]);
+
+// ---- The sleep: the game's loops sleep through the browser, and any
+// input the game reads wakes them.
+
+Module['snake3Page'] = (function () {
+  var came = false;      // input since the events were last read
+  var wake = null;       // ends the sleep in progress
+  var activated = false; // the player clicked, tapped or pressed a key
+
+  function noteInput(e) {
+    if (e && e.isTrusted && /^(key|mouse|pointer|touch)/.test(e.type)) activated = true;
+    came = true;
+    // After the event has reached SDL too, which queues it for the game.
+    if (wake) setTimeout(function () { if (wake) wake(1); }, 0);
+  }
+  ['keydown', 'keyup', 'mousedown', 'mouseup', 'mousemove', 'wheel', 'touchstart', 'touchmove', 'touchend',
+   'touchcancel', 'focus', 'blur', 'resize', 'gamepadconnected', 'gamepaddisconnected'].forEach(function (type) {
+    window.addEventListener(type, noteInput, { capture: true, passive: true });
+  });
+  ['visibilitychange', 'fullscreenchange'].forEach(function (type) {
+    document.addEventListener(type, noteInput, { capture: true, passive: true });
+  });
+
+  return {
+    sleep: function (ms) {
+      return new Promise(function (resolve) {
+        if (came) return setTimeout(function () { resolve(1); }, 0);
+        var timer = setTimeout(function () { wake = null; resolve(0); }, ms);
+        wake = function (v) { clearTimeout(timer); wake = null; resolve(v); };
+      });
+    },
+    inputCame: function () { return came; },
+    eventsRead: function () { came = false; },
+    fullscreen: function () { return !!document.fullscreenElement; },
+    switchFullscreen: function (on) {
+      var page = Module['snake3Shell'];
+      if (page) page.switchFullscreen(on);
+    },
+    soundAllowed: function () {
+      return activated || !!(navigator.userActivation && navigator.userActivation.hasBeenActive);
+    },
+    windowOpened: function () {
+      var page = Module['snake3Shell'];
+      if (page) page.started();
+    }
+  };
+})();
