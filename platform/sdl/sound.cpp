@@ -1,4 +1,4 @@
-// Sound effects through SDL audio: WAVs decoded once, one sound at a time on a queued device that rests after a silence.
+// Sound effects through SDL audio (or the system's own output): WAVs decoded once, one sound at a time on a queued device that rests after a silence.
 #include <SDL.h>
 
 #include <cstdint>
@@ -37,6 +37,37 @@ struct AudioState {
 };
 
 AudioState audio;
+
+// SDL's audio device, as the system's output.
+class SdlOutput : public sdlsystem::AudioOutput {
+public:
+    bool start(std::string* failure) override {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
+        *failure = SDL_GetError();
+        return false;
+    }
+    void stop() override { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
+    std::uint32_t open(const SDL_AudioSpec& want, SDL_AudioSpec* got, std::string* failure) override {
+        // No changes allowed: SDL adapts to the hardware, each WAV is converted once.
+        const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, got, 0);
+        if (device == 0) {
+            *failure = SDL_GetError();
+        } else {
+            SDL_PauseAudioDevice(device, 0);
+        }
+        return device;
+    }
+    void close(std::uint32_t device) override { SDL_CloseAudioDevice(device); }
+    void play(std::uint32_t device, const std::uint8_t* samples, std::uint32_t bytes) override {
+        SDL_ClearQueuedAudio(device);
+        if (bytes > 0) SDL_QueueAudio(device, samples, bytes);
+    }
+    std::uint32_t queued(std::uint32_t device) override { return SDL_GetQueuedAudioSize(device); }
+};
+
+SdlOutput sdlOutput;
+
+sdlsystem::AudioOutput& out() { return sdlsystem::audioOutput(); }
 // Said at most once per run.
 bool reportedNoAudio = false;
 
@@ -104,14 +135,7 @@ SDL_AudioDeviceID openOutput(SDL_AudioSpec* got, std::string* failure) {
     want.channels = 2;
     want.samples = 512;
     want.callback = nullptr;  // sounds are queued
-    // No changes allowed: SDL adapts to the hardware, each WAV is converted once.
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, got, 0);
-    if (device == 0) {
-        *failure = SDL_GetError();
-    } else {
-        SDL_PauseAudioDevice(device, 0);
-    }
-    return device;
+    return out().open(want, got, failure);
 }
 
 // Work that waits for SDL's audio thread: on a thread of its own, where
@@ -161,9 +185,7 @@ void openDevice() {
     std::string failure;
     {
         QuietStderr quiet;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            failure = SDL_GetError();
-        } else {
+        if (out().start(&failure)) {
             audio.subsystem = true;
             audio.device = openOutput(&audio.spec, &failure);
             if (audio.device == 0) {
@@ -173,7 +195,7 @@ void openDevice() {
                 // watcher, up to a tenth of a second, which would hold the
                 // opening animation back: it is done aside, and closeDevice
                 // waits for it.
-                doAside([] { SDL_QuitSubSystem(SDL_INIT_AUDIO); });
+                doAside([] { out().stop(); });
                 audio.subsystem = false;
             }
         }
@@ -187,11 +209,11 @@ void openDevice() {
 void closeDevice() {
     finishAside();
     if (audio.device != 0) {
-        SDL_CloseAudioDevice(audio.device);
+        out().close(audio.device);
         audio.device = 0;
     }
     if (audio.subsystem) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        out().stop();
         audio.subsystem = false;
     }
     audio.clips.clear();
@@ -204,7 +226,7 @@ void restWhenSilent(std::uint64_t nowNs) {
     if (audio.device == 0) {
         return;
     }
-    if (SDL_GetQueuedAudioSize(audio.device) > 0) {
+    if (out().queued(audio.device) > 0) {
         audio.silentSinceNs = 0;
         return;
     }
@@ -218,7 +240,7 @@ void restWhenSilent(std::uint64_t nowNs) {
     // Closing waits for the audio thread to finish its buffer.
     finishAside();
     const SDL_AudioDeviceID device = audio.device;
-    doAside([device] { SDL_CloseAudioDevice(device); });
+    doAside([device] { out().close(device); });
     audio.device = 0;
     audio.resting = true;
     audio.silentSinceNs = 0;
@@ -226,9 +248,11 @@ void restWhenSilent(std::uint64_t nowNs) {
 
 bool resting() { return audio.resting; }
 
-std::uint32_t queuedBytes() { return audio.device != 0 ? SDL_GetQueuedAudioSize(audio.device) : 0; }
+std::uint32_t queuedBytes() { return audio.device != 0 ? out().queued(audio.device) : 0; }
 
 }  // namespace sdlsound
+
+sdlsystem::AudioOutput& sdlsystem::sdlAudioOutput() { return sdlOutput; }
 
 void playSound(const std::wstring& path) {
     sdlsound::openDevice();
@@ -245,8 +269,5 @@ void playSound(const std::wstring& path) {
         it = audio.clips.emplace(file, decode(file)).first;
     }
     // A new sound, even a silent one, stops the one still playing.
-    SDL_ClearQueuedAudio(audio.device);
-    if (!it->second.empty()) {
-        SDL_QueueAudio(audio.device, it->second.data(), static_cast<Uint32>(it->second.size()));
-    }
+    out().play(audio.device, it->second.data(), static_cast<std::uint32_t>(it->second.size()));
 }

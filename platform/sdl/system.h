@@ -96,6 +96,28 @@ bool sleepUntil(std::uint64_t deadline, std::uint64_t nowNs);
 // refuse to start sound (a browser, before the player's first click or
 // key); the game is silent until then.
 bool soundAllowed();
+// Where the sound device's samples go: SDL's audio on most systems
+// (sdlAudioOutput(), in sound.cpp); the browser's own audio on the web, where
+// SDL's (a script processor that runs even in silence, and that Chromium
+// warns of) does not serve. The calls are SDL's, one for one.
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    // SDL_InitSubSystem(SDL_INIT_AUDIO) and SDL_QuitSubSystem.
+    virtual bool start(std::string* failure) = 0;
+    virtual void stop() = 0;
+    // Opens the default output (started, playing) for want: its id, and the
+    // format it plays in *got; 0, with why in *failure, when none opens.
+    virtual std::uint32_t open(const SDL_AudioSpec& want, SDL_AudioSpec* got, std::string* failure) = 0;
+    virtual void close(std::uint32_t device) = 0;
+    // Stops what plays, then plays bytes of samples in the format of *got.
+    virtual void play(std::uint32_t device, const std::uint8_t* samples, std::uint32_t bytes) = 0;
+    // The bytes still to play.
+    virtual std::uint32_t queued(std::uint32_t device) = 0;
+};
+AudioOutput& sdlAudioOutput();
+// Called by the sound device: where its samples go on this system.
+AudioOutput& audioOutput();
 // Called before work that waits for SDL's audio thread (closing a device):
 // true when that work may go to a thread of its own, false when there are
 // no threads and it is done at once.

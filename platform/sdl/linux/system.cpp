@@ -399,3 +399,5 @@ void sdlsystem::restoreStderr(int saved) {
 bool sdlsystem::soundAllowed() { return true; }
 
 bool sdlsystem::hasThreads() { return true; }
+
+sdlsystem::AudioOutput& sdlsystem::audioOutput() { return sdlAudioOutput(); }
