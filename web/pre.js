@@ -1,5 +1,5 @@
-// The page's side of the game, run before it starts: its arguments, the saves in IndexedDB, and the sleep that yields to the browser.
-/* global Module, FS, IDBFS, addRunDependency, removeRunDependency */
+// The page's side of the game, run before it starts: its arguments, the saves in IndexedDB, its sound through Web Audio, and the sleep that yields to the browser.
+/* global Module, FS, IDBFS, HEAPF32, addRunDependency, removeRunDependency */
 
 // The canvas stays 814 x 630 (the page scales it) and the page, not SDL,
 // goes full screen: a browser allows that only in answer to the player.
@@ -112,6 +112,65 @@ Module['snake3Store'] = (function () {
 
 Module['preRun'] = (Module['preRun'] || []).concat([function () { Module['snake3Store'].start(); }]);
 
+// ---- Sound: each of the game's sounds is one buffer, played once; the
+// context is closed when the game rests its sound device.
+
+Module['snake3Sound'] = (function () {
+  var context = null;
+  var source = null;
+  var endsAt = 0;  // the context's time when the sound playing ends
+
+  function stopPlaying() {
+    if (source) {
+      try { source.stop(); } catch (e) { /* already ended */ }
+      source.disconnect();
+    }
+    source = null;
+    endsAt = 0;
+  }
+
+  return {
+    start: function () { return !!(window.AudioContext || window.webkitAudioContext); },
+    // The sample rate, or 0 when the browser gives no context.
+    open: function () {
+      try {
+        if (!context) context = new (window.AudioContext || window.webkitAudioContext)();
+      } catch (e) {
+        context = null;
+        return 0;
+      }
+      return context.sampleRate;
+    },
+    close: function () {
+      stopPlaying();
+      if (context) context.close().catch(function () {});
+      context = null;
+    },
+    // frames of two interleaved float channels at samples (a pointer).
+    play: function (samples, frames) {
+      stopPlaying();
+      if (!context || frames <= 0) return;
+      var buffer = context.createBuffer(2, frames, context.sampleRate);
+      var left = buffer.getChannelData(0);
+      var right = buffer.getChannelData(1);
+      var at = samples >> 2;
+      for (var i = 0; i < frames; i++) {
+        left[i] = HEAPF32[at + 2 * i];
+        right[i] = HEAPF32[at + 2 * i + 1];
+      }
+      source = context.createBufferSource();
+      source.buffer = buffer;
+      source.connect(context.destination);
+      source.start();
+      endsAt = context.currentTime + buffer.duration;
+    },
+    framesLeft: function () {
+      if (!context || !source) return 0;
+      return Math.max(0, Math.ceil((endsAt - context.currentTime) * context.sampleRate));
+    }
+  };
+})();
+
 // ---- The sleep: the game's loops sleep through the browser, and any
 // input the game reads wakes them.
 
@@ -121,7 +180,10 @@ Module['snake3Page'] = (function () {
   var activated = false; // the player clicked, tapped or pressed a key
 
   function noteInput(e) {
-    if (e && e.isTrusted && /^(key|mouse|pointer|touch)/.test(e.type)) activated = true;
+    // What browsers take for the player's own act (not a mouse that moves).
+    if (e.isTrusted && (/^(mousedown|mouseup|touchend)$/.test(e.type) || (e.type === 'keydown' && e.key !== 'Escape'))) {
+      activated = true;
+    }
     came = true;
     // After the event has reached SDL too, which queues it for the game.
     if (wake) setTimeout(function () { if (wake) wake(1); }, 0);
@@ -150,7 +212,7 @@ Module['snake3Page'] = (function () {
       if (page) page.switchFullscreen(on);
     },
     soundAllowed: function () {
-      return activated || !!(navigator.userActivation && navigator.userActivation.hasBeenActive);
+      return navigator.userActivation ? navigator.userActivation.hasBeenActive : activated;
     },
     windowOpened: function () {
       var page = Module['snake3Shell'];

@@ -74,20 +74,26 @@ var Module = (function () {
     return {};
   }
 
+  var lastError = '';  // the game's last line on stderr
   var module = {
     canvas: canvas,
     print: function (text) { console.log(text); },
-    printErr: function (text) { console.warn(text); },
+    printErr: function (text) { lastError = text; console.warn(text); },
     onAbort: function (what) { fail('The game stopped: ' + what); },
-    // QUIT: after the farewell, a page of its own (a tab cannot close itself).
-    onExit: function () {
-      if (failed) return;
-      if (document.fullscreenElement) document.exitFullscreen().catch(function () {});
-      document.body.className = 'over';
-    },
     snake3Shell: {
       switchFullscreen: switchFullscreen,
-      started: function () { status.style.display = 'none'; }
+      started: function () { status.style.display = 'none'; },
+      // QUIT: after the farewell, a page of its own (a tab cannot close
+      // itself); otherwise what the game said.
+      ended: function (code) {
+        if (code !== 0) {
+          fail(lastError || 'The game ended with status ' + code + '.');
+          return;
+        }
+        if (failed) return;
+        if (document.fullscreenElement) document.exitFullscreen().catch(function () {});
+        document.body.className = 'over';
+      }
     }
   };
 

@@ -5,6 +5,9 @@ if(NOT EXISTS ${SNAKE3_WEB_FONT})
   message(FATAL_ERROR "${SNAKE3_WEB_FONT} is missing (Debian package fonts-dejavu-extra)")
 endif()
 
+# Its own entry point, which tells the page when the game ends.
+set_property(TARGET snake3 PROPERTY SOURCES ${CMAKE_SOURCE_DIR}/platform/web/main.cpp)
+
 # The folder that holds the page and nothing else, ready to copy to a host.
 set(SNAKE3_WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the web page's files go")
 # SDL2_ttf's FreeType, linked statically: pkg-config names it only among
@@ -19,7 +22,7 @@ set_target_properties(snake3 PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${SN
 target_link_options(snake3 PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=33554432
-  -sEXIT_RUNTIME -sENVIRONMENT=web -sSTRICT_JS
+  -sENVIRONMENT=web -sSTRICT_JS
   -lidbfs.js
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/RESOURCES/DATA@/usr/share/snake3/RESOURCES/DATA"

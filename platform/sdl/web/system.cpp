@@ -91,4 +91,51 @@ void sdlsystem::restoreStderr(int) {}
 
 bool sdlsystem::soundAllowed() { return snake3PageSoundAllowed() != 0; }
 
+// The browser's Web Audio (web/pre.js, Module.snake3Sound): each sound one
+// buffer, played once; nothing runs while the game is silent.
+EM_JS(int, snake3SoundStart, (), { return Module.snake3Sound.start() ? 1 : 0; });
+EM_JS(int, snake3SoundOpen, (), { return Module.snake3Sound.open(); });
+EM_JS(void, snake3SoundClose, (), { Module.snake3Sound.close(); });
+EM_JS(void, snake3SoundPlay, (const float* samples, int frames), { Module.snake3Sound.play(samples, frames); });
+EM_JS(int, snake3SoundQueued, (), { return Module.snake3Sound.framesLeft(); });
+
+namespace {
+
+// Two channels of 32-bit floats, interleaved, at the browser's own rate.
+constexpr int CHANNELS = 2;
+constexpr std::uint32_t FRAME_BYTES = CHANNELS * sizeof(float);
+
+class WebAudioOutput : public sdlsystem::AudioOutput {
+public:
+    bool start(std::string* failure) override {
+        if (snake3SoundStart() != 0) return true;
+        *failure = "this browser has no Web Audio";
+        return false;
+    }
+    void stop() override {}
+    std::uint32_t open(const SDL_AudioSpec& want, SDL_AudioSpec* got, std::string* failure) override {
+        const int rate = snake3SoundOpen();
+        if (rate <= 0) {
+            *failure = "the browser did not start its sound";
+            return 0;
+        }
+        *got = want;
+        got->freq = rate;
+        got->format = AUDIO_F32SYS;
+        got->channels = CHANNELS;
+        return 1;
+    }
+    void close(std::uint32_t) override { snake3SoundClose(); }
+    void play(std::uint32_t, const std::uint8_t* samples, std::uint32_t bytes) override {
+        snake3SoundPlay(reinterpret_cast<const float*>(samples), static_cast<int>(bytes / FRAME_BYTES));
+    }
+    std::uint32_t queued(std::uint32_t) override { return static_cast<std::uint32_t>(snake3SoundQueued()) * FRAME_BYTES; }
+};
+
+WebAudioOutput webAudio;
+
+}  // namespace
+
+sdlsystem::AudioOutput& sdlsystem::audioOutput() { return webAudio; }
+
 bool sdlsystem::hasThreads() { return false; }

@@ -1,0 +1,15 @@
+// snake3 in a browser: the program's entry point, which tells the page when the game has ended.
+#include <emscripten.h>
+
+#include "app/command_line.h"
+
+// The page shows its last page (status 0: after QUIT's farewell) or the
+// line the game said on stderr (web/shell.js). The runtime stays: a tab
+// cannot close itself, and there is nothing to tear down.
+EM_JS(void, snake3PageEnded, (int status), { Module.snake3Shell.ended(status); });
+
+int main(int argc, char** argv) {
+    const int status = runCommandLine(argc, argv);
+    snake3PageEnded(status);
+    return status;
+}
