@@ -1,0 +1,283 @@
+// The web page's journeys in headless Chromium: what a player does in the page, from loading to QUIT, read back from the canvas.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { gzipSync } from 'node:zlib';
+import { chromium } from 'playwright-core';
+import {
+  CHROMIUM, CHROMIUM_ARGS, GAME_COLUMN, HEIGHT, LETTER_KEYS, MENU_COLUMN, PAGE_DIR, Player, REPO, SLOTS, WIDTH, COLUMN_LEFT,
+  DOWN, LEFT, RIGHT, UP, canvasPixels, launch, look, menu, openGame, press, sameColumn, savedSettings, sleep,
+  startServer, waitFor, win,
+} from './harness.mjs';
+
+let server;
+let browser;
+
+before(async () => {
+  assert.ok(existsSync(path.join(PAGE_DIR, 'index.html')), `no page in ${PAGE_DIR}: run tools/build_web.sh first`);
+  server = await startServer();
+  browser = await launch();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.stop();
+});
+
+// The canvas pixel (drawing coordinates) as a point of the page.
+async function pagePoint(page, x, y) {
+  const box = await page.locator('#canvas').boundingBox();
+  return { x: box.x + ((win(x) + 0.5) * box.width) / WIDTH, y: box.y + ((win(y) + 0.5) * box.height) / HEIGHT };
+}
+
+async function clickAt(page, x, y) {
+  const p = await pagePoint(page, x, y);
+  await page.mouse.click(p.x, p.y);
+}
+
+// The middle of a column button.
+const clickButton = (page, top) => clickAt(page, COLUMN_LEFT + 75, top + 17);
+
+function keysPlayer(page) {
+  return new Player(page, (direction) => press(page, LETTER_KEYS.get(direction)));
+}
+
+// A game from the menu's START with the keyboard: the snake eats once and
+// runs into a wall. The score the game-over screen shows is a record.
+async function scoreOnce(player) {
+  await player.newGame();
+  assert.ok((await player.huntFood()) > 0, 'the snake died before it ate');
+  await player.runIntoWall();
+}
+
+describe('web page', () => {
+  test('the menu read back from the canvas equals the desktop game\'s', async (t) => {
+    const linuxGame = process.env.SNAKE3_GAME || path.join(REPO, 'build', 'snake3');
+    if (!existsSync(linuxGame)) {
+      t.skip(`no desktop game at ${linuxGame} to compare with (build it, or set SNAKE3_GAME)`);
+      return;
+    }
+    const scratch = mkdtempSync(path.join(tmpdir(), 'snake3-desktop-menu-'));
+    try {
+      const shot = path.join(scratch, 'menu.rgb');
+      const run = spawnSync('python3', [path.join(REPO, 'tests', 'web', 'desktop_menu.py'), linuxGame, shot],
+        { encoding: 'utf8', timeout: 120000 });
+      assert.equal(run.status, 0, `the desktop game's menu could not be read: ${run.stderr}`);
+      const desktop = readFileSync(shot);
+
+      const context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT } });
+      const { page } = await openGame(context, server.url);
+      await menu(page);
+      // A tab of exactly 814 x 630 shows the canvas pixel for pixel.
+      assert.deepEqual(await page.locator('#canvas').boundingBox(), { x: 0, y: 0, width: WIDTH, height: HEIGHT });
+      const web = await canvasPixels(page);
+      await context.close();
+
+      // Debian's SDL2_ttf places glyphs with HarfBuzz, whose kerning of
+      // START's T and A lands a pixel apart from FreeType's own (the page's
+      // SDL2_ttf is built without HarfBuzz): those pixels, and no others,
+      // may differ, and by exactly as many as were measured.
+      const harfBuzz = /libharfbuzz/.test(spawnSync('ldd', [linuxGame], { encoding: 'utf8' }).stdout || '');
+      const KERNED = { left: 679, top: 290, right: 740, bottom: 310, pixels: 58 };
+      const kerned = (x, y) => harfBuzz && x >= KERNED.left && x < KERNED.right && y >= KERNED.top && y < KERNED.bottom;
+      let kernedDiffer = 0;
+      const rgb = (img, x, y, stride) => { const i = (y * WIDTH + x) * stride; return (img[i] << 16) | (img[i + 1] << 8) | img[i + 2]; };
+      // The title wanders over the board: everything else is compared in
+      // place, the title as the box its pixels fill, wherever that is.
+      const board = (x, y) => x >= win(4) && x < win(597) && y >= win(4) && y < win(597);
+      const differ = [];
+      const boxes = [[], []];
+      for (let y = 0; y < HEIGHT; y++) {
+        for (let x = 0; x < WIDTH; x++) {
+          const d = rgb(desktop, x, y, 3);
+          const w = rgb(web, x, y, 4);
+          if (board(x, y)) {
+            if (d !== 0) boxes[0].push([x, y]);
+            if (w !== 0) boxes[1].push([x, y]);
+          } else if (d !== w && kerned(x, y)) {
+            kernedDiffer++;
+          } else if (d !== w && differ.length < 10) {
+            differ.push(`(${x}, ${y}): desktop ${d.toString(16)}, web ${w.toString(16)}`);
+          }
+        }
+      }
+      assert.deepEqual(differ, [], 'pixels outside the board differ');
+      assert.equal(kernedDiffer, harfBuzz ? KERNED.pixels : 0, "START's kerned pixels");
+      const bounds = (pts) => pts.reduce((b, [x, y]) => [Math.min(b[0], x), Math.min(b[1], y), Math.max(b[2], x), Math.max(b[3], y)],
+        [WIDTH, HEIGHT, -1, -1]);
+      const [dBox, wBox] = boxes.map(bounds);
+      assert.ok(dBox[2] >= 0 && wBox[2] >= 0, 'a title on both boards');
+      assert.deepEqual([dBox[2] - dBox[0], dBox[3] - dBox[1]], [wBox[2] - wBox[0], wBox[3] - wBox[1]], 'the title boxes differ in size');
+      let titleDiffers = 0;
+      for (let y = 0; y <= dBox[3] - dBox[1]; y++) {
+        for (let x = 0; x <= dBox[2] - dBox[0]; x++) {
+          if (rgb(desktop, dBox[0] + x, dBox[1] + y, 3) !== rgb(web, wBox[0] + x, wBox[1] + y, 4)) titleDiffers++;
+        }
+      }
+      assert.equal(titleDiffers, 0, 'pixels of the title differ');
+    } finally {
+      rmSync(scratch, { recursive: true, force: true });
+    }
+  });
+
+  test('a game by keyboard alone, PLAY AGAIN, the record kept over a reload, then QUIT without a console complaint', async () => {
+    const context = await browser.newContext({ viewport: { width: 1000, height: 700 } });
+    const { page, messages } = await openGame(context, server.url, { testLevel: true });
+    await menu(page);
+    // Keys the game keeps: the page must not scroll for them.
+    await press(page, 'ArrowDown');
+    await press(page, 'Enter');  // START, highlighted by Down
+    const player = keysPlayer(page);
+    await scoreOnce(player);
+    const record = (await savedSettings(page)).highScore;
+    assert.ok(record > 0, 'the record was saved');
+    await press(page, 'Tab');  // the highlight on PLAY AGAIN
+    await press(page, 'Space');
+    await player.newGame();
+    await player.runIntoWall();
+    await press(page, 'Tab');
+    await press(page, 'Tab');
+    await press(page, 'Enter');  // BACK TO MENU
+    await menu(page);
+    assert.deepEqual(await page.evaluate(() => [window.scrollX, window.scrollY]), [0, 0], 'the page scrolled');
+
+    await page.reload();
+    await menu(page);
+    assert.equal((await savedSettings(page)).highScore, record, 'the record after a reload');
+
+    // QUIT by keyboard: the first Up shows the highlight on START, the
+    // second takes it round to QUIT.
+    await press(page, 'ArrowUp');
+    await press(page, 'ArrowUp');
+    await press(page, 'Enter');
+    await waitFor(async () => (await look(page)).farewell, 'the farewell');
+    await page.waitForSelector('#thanks', { state: 'visible', timeout: 30000 });
+    assert.match(await page.locator('#thanks').innerText(), /Thanks for playing/);
+    assert.equal(await page.locator('#again').getAttribute('href'), './');
+    assert.deepEqual(messages, [], 'console errors or warnings');
+    await context.close();
+  });
+
+  test('START by a mouse click in a scaled page', async () => {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    const { page, messages } = await openGame(context, server.url, { testLevel: true });
+    await menu(page);
+    const box = await page.locator('#canvas').boundingBox();
+    assert.ok(Math.abs(box.height - 720) < 1 && Math.abs(box.x - (1280 - box.width) / 2) < 1, 'the picture fills the height, centred');
+    await clickButton(page, SLOTS[0]);
+    await waitFor(async () => sameColumn((await look(page)).column, GAME_COLUMN), 'the game after START');
+    assert.deepEqual(messages, []);
+    await context.close();
+  });
+
+  test('leaving the window pauses play', async () => {
+    const context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT } });
+    const { page } = await openGame(context, server.url, { testLevel: true });
+    await menu(page);
+    await clickButton(page, SLOTS[0]);
+    const player = keysPlayer(page);
+    await player.newGame();
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+    // The pause shows its legend, and the snake stands still.
+    const paused = await waitFor(async () => { const l = await look(page); return l.legend === 0xff5555 && l; }, 'the pause');
+    await sleep(500);
+    assert.deepEqual((await look(page)).cells, paused.cells, 'the snake moved during the pause');
+    await context.close();
+  });
+
+  test('a game by touch on a phone held sideways: taps click, swipes steer', async () => {
+    const context = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true,
+      deviceScaleFactor: 3 });
+    const { page, messages } = await openGame(context, server.url, { testLevel: true });
+    const cdp = await context.newCDPSession(page);
+    await menu(page);
+    const tap = async (top) => { const p = await pagePoint(page, COLUMN_LEFT + 75, top + 17); await page.touchscreen.tap(p.x, p.y); };
+    const swipe = async (direction) => {
+      const from = await pagePoint(page, 300, 300);
+      const to = await pagePoint(page, 300 + direction[0] * 80, 300 + direction[1] * 80);
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [from] });
+      for (let i = 1; i <= 4; i++) {
+        const p = { x: from.x + ((to.x - from.x) * i) / 4, y: from.y + ((to.y - from.y) * i) / 4 };
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [p] });
+      }
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    };
+    await tap(SLOTS[0]);  // START
+    const player = new Player(page, swipe);
+    await player.newGame();
+    // A square by swipes: every direction steers.
+    for (const d of [RIGHT, DOWN, LEFT, UP].filter((d) => d !== player.direction)) {
+      await player.steer(d);
+      await waitFor(async () => (await player.observe()) && player.direction === d, `the snake turned by a swipe`);
+    }
+    await player.runIntoWall();
+    await tap(SLOTS[0]);  // PLAY AGAIN
+    await player.newGame();
+    assert.deepEqual(messages, []);
+    await context.close();
+  });
+
+  test('the record survives a browser restart, and a second tab never lowers it', async () => {
+    const profile = mkdtempSync(path.join(tmpdir(), 'snake3-profile-'));
+    let context = null;
+    try {
+      const open = () => chromium.launchPersistentContext(profile, { executablePath: CHROMIUM, headless: true,
+        args: CHROMIUM_ARGS, viewport: { width: WIDTH, height: HEIGHT } });
+      context = await open();
+      const first = await openGame(context, server.url, { testLevel: true });
+      const second = await openGame(context, server.url, { testLevel: true });
+      await menu(first.page);
+      await menu(second.page);
+      // The first tab sets a record; the second, loaded before it with no
+      // record, then saves an option: its save keeps the record.
+      await first.page.bringToFront();  // a tab behind another is hidden, and its game paused
+      await clickButton(first.page, SLOTS[0]);
+      await scoreOnce(keysPlayer(first.page));
+      const record = (await savedSettings(first.page)).highScore;
+      assert.ok(record > 0);
+      const level = (await savedSettings(second.page)).difficulty;
+      await second.page.bringToFront();
+      await clickButton(second.page, SLOTS[1]);  // OPTIONS
+      await waitFor(async () => sameColumn((await look(second.page)).column, [false, false, false, false, true]), 'the options');
+      await clickAt(second.page, 525, 150);  // the level's ">"
+      await clickButton(second.page, SLOTS[4]);  // BACK, which saves the options
+      const saved = await waitFor(async () => { const v = await savedSettings(second.page); return v.difficulty !== level && v; },
+        'the option saved');
+      assert.equal(saved.highScore, record, "the second tab's save lowered the record");
+      await context.close();
+
+      context = await open();
+      const again = await openGame(context, server.url);
+      await menu(again.page);
+      assert.equal((await savedSettings(again.page)).highScore, record, 'the record after the browser restarted');
+      assert.deepEqual(again.messages, []);
+    } finally {
+      await context?.close();
+      rmSync(profile, { recursive: true, force: true });
+    }
+  });
+
+  test('a data file that fails to load shows one readable line', async () => {
+    const context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT } });
+    const page = await context.newPage();
+    await page.route('**/snake3.data', (route) => route.fulfill({ status: 404, body: 'gone' }));
+    await page.goto(server.url);
+    const line = await waitFor(async () => {
+      const s = page.locator('#status');
+      return (await s.getAttribute('class')) === 'error' && (await s.innerText());
+    }, 'the error line');
+    assert.match(line, /could not load its data file/);
+    assert.equal(await page.locator('#canvas').isVisible(), false);
+    await context.close();
+  });
+
+  test('the page stays within 3 MB compressed', () => {
+    const files = readdirSync(PAGE_DIR).filter((f) => !f.startsWith('.') && statSync(path.join(PAGE_DIR, f)).isFile());
+    for (const f of ['index.html', 'shell.js', 'snake3.js', 'snake3.wasm', 'snake3.data']) assert.ok(files.includes(f), f);
+    const gz = files.reduce((sum, f) => sum + gzipSync(readFileSync(path.join(PAGE_DIR, f)), { level: 9 }).length, 0);
+    assert.ok(gz <= 3 * 1024 * 1024, `${gz} bytes compressed`);
+  });
+});
