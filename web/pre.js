@@ -1,5 +1,5 @@
-// The page's side of the game, run before it starts: its arguments, the saves in IndexedDB, its sound through Web Audio, and the sleep that yields to the browser.
-/* global Module, FS, IDBFS, HEAPF32, addRunDependency, removeRunDependency */
+// The page's side of the game, run before it starts: its arguments, the saves in IndexedDB, its sound through Web Audio, its frames on the canvas, and the sleep that yields to the browser.
+/* global Module, FS, IDBFS, HEAPU8, HEAPF32, addRunDependency, removeRunDependency */
 
 // The canvas stays 814 x 630 (the page scales it) and the page, not SDL,
 // goes full screen: a browser allows that only in answer to the player.
@@ -178,6 +178,8 @@ Module['snake3Page'] = (function () {
   var came = false;      // input since the events were last read
   var wake = null;       // ends the sleep in progress
   var activated = false; // the player clicked, tapped or pressed a key
+  var context2d = null;  // the canvas's
+  var image = null;      // the last rectangle's pixels, kept for the next of its size
 
   function noteInput(e) {
     // What browsers take for the player's own act (not a mouse that moves).
@@ -200,9 +202,25 @@ Module['snake3Page'] = (function () {
     sleep: function (ms) {
       return new Promise(function (resolve) {
         if (came) return setTimeout(function () { resolve(1); }, 0);
-        var timer = setTimeout(function () { wake = null; resolve(0); }, ms);
+        // Browsers count whole milliseconds: rounded down, the timer would
+        // end a little early, and the game would sleep once more for the rest.
+        var timer = setTimeout(function () { wake = null; resolve(0); }, Math.ceil(ms));
         wake = function (v) { clearTimeout(timer); wake = null; resolve(v); };
       });
+    },
+    // A rectangle of the game's picture (RGBA rows, pitch bytes apart) put
+    // on the canvas at (x, y).
+    put: function (pixels, pitch, x, y, w, h) {
+      // Desynchronized: the browser shows each rectangle as it comes, with
+      // less work for its compositor than a synchronized canvas needs.
+      if (!context2d) context2d = Module['canvas'].getContext('2d', { desynchronized: true });
+      if (!image || image.width !== w || image.height !== h) image = context2d.createImageData(w, h);
+      var data = image.data;
+      for (var row = 0; row < h; row++) {
+        var from = pixels + (y + row) * pitch + x * 4;
+        data.set(HEAPU8.subarray(from, from + w * 4), row * w * 4);
+      }
+      context2d.putImageData(image, x, y);
     },
     inputCame: function () { return came; },
     eventsRead: function () { came = false; },

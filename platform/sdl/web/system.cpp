@@ -1,8 +1,11 @@
 // The SDL backend in a browser: the sleep yields to the page until its deadline or the player's input, full screen by the page, sound after the first input.
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "../sdl_window.h"
 #include "../system.h"
@@ -45,7 +48,54 @@ void sdlsystem::windowOpened(SDL_Window*) { snake3PageWindowOpened(); }
 
 void sdlsystem::videoStopping() {}
 
-sdlsystem::Sender& sdlsystem::sender() { return surfaceSender(); }
+namespace {
+
+// Copies a rectangle of our picture (RGBA bytes, alpha set) to the page's canvas.
+EM_JS(void, snake3CanvasPut, (const void* pixels, int pitch, int x, int y, int w, int h),
+      { Module.snake3Page.put(pixels, pitch, x, y, w, h); });
+
+// Frames go to the canvas ourselves, only the rectangle that changed: SDL's
+// window surface would copy and convert the whole canvas on every frame.
+class CanvasSender : public sdlsystem::Sender {
+public:
+    SDL_Surface* image(SDL_Window* window) override {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        if (picture_ != nullptr && (picture_->w != width || picture_->h != height)) {
+            SDL_FreeSurface(picture_);
+            picture_ = nullptr;
+        }
+        if (picture_ == nullptr) {
+            // Bytes R, G, B, A: the canvas's own order.
+            picture_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
+        }
+        return picture_;
+    }
+    void send(SDL_Window*, const std::vector<SDL_Rect>& runs, std::size_t) override {
+        if (picture_ == nullptr || runs.empty()) return;
+        int left = runs.front().x, top = runs.front().y;
+        int right = left + runs.front().w, bottom = top + runs.front().h;
+        for (const SDL_Rect& r : runs) {
+            left = std::min(left, r.x);
+            top = std::min(top, r.y);
+            right = std::max(right, r.x + r.w);
+            bottom = std::max(bottom, r.y + r.h);
+        }
+        snake3CanvasPut(picture_->pixels, picture_->pitch, left, top, right - left, bottom - top);
+    }
+    void showWhole(SDL_Window*) override {
+        if (picture_ != nullptr) snake3CanvasPut(picture_->pixels, picture_->pitch, 0, 0, picture_->w, picture_->h);
+    }
+
+private:
+    SDL_Surface* picture_ = nullptr;
+};
+
+CanvasSender canvasSender;
+
+}  // namespace
+
+sdlsystem::Sender& sdlsystem::sender() { return canvasSender; }
 
 bool sdlsystem::fullscreenNow(SDL_Window*) { return snake3PageFullscreen() != 0; }
 
