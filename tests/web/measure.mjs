@@ -30,7 +30,8 @@ function processes() {
   }).filter(Boolean);
 }
 
-// Chromium's renderer processes under this node process.
+// Chromium's renderer processes under this node process (Chromium rewrites
+// its command lines: the arguments are not NUL-separated there).
 function renderers() {
   const all = processes();
   const mine = new Set([process.pid]);
@@ -39,7 +40,7 @@ function renderers() {
     grew = false;
     for (const p of all) if (!mine.has(p.pid) && mine.has(p.parent)) { mine.add(p.pid); grew = true; }
   }
-  return all.filter((p) => mine.has(p.pid) && p.cmd.includes('--type=renderer')).map((p) => p.pid);
+  return all.filter((p) => mine.has(p.pid) && p.cmd.join(' ').includes('--type=renderer')).map((p) => p.pid);
 }
 
 async function share(pids, seconds) {
@@ -96,8 +97,9 @@ try {
   const { page } = await openGame(context, server.url);
   await menu(page);
   await sleep(2000);
-  const web = await share(renderers(), SECONDS);
-  console.log(`idle menu, Chromium's renderer: ${web.toFixed(2)} % of a core over ${SECONDS} s (budget 2 %)`);
+  const pids = renderers();
+  const web = await share(pids, SECONDS);
+  console.log(`idle menu, Chromium's renderer processes (${pids.length}): ${web.toFixed(2)} % of a core over ${SECONDS} s (budget 2 %)`);
   await context.close();
 } finally {
   await browser.close();
