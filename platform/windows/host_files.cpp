@@ -115,7 +115,7 @@ std::size_t rootLength(const std::string& path) {
     // The end of "server\share" from start: just past the separator after the share.
     auto pastShare = [&](std::size_t start) {
         std::size_t i = start;
-        for (int parts = 0; parts < 2 && i < path.size(); ++parts) {
+        for (int names = 0; names < 2 && i < path.size(); ++names) {
             while (i < path.size() && !separator(i)) ++i;
             if (i < path.size()) ++i;
         }
