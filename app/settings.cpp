@@ -1,26 +1,17 @@
 // Loading and saving the settings file and loading the difficulty files.
 #include "settings.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "../platform/files.h"
-#include "../platform/read_file.h"
+#include "../platform/host_files.h"
 
 const std::wstring DATA_PATH = L"RESOURCES\\DATA\\";
 const std::wstring FILE_EXT = L".QZ3";
@@ -39,23 +30,17 @@ constexpr std::size_t MAX_DATA_FILE = 64 * 1024;
 // Why the last loader failed.
 std::string failure;
 
-// Opens a data file for reading. Opening never blocks (a FIFO has no writer
-// to wait for), and anything but a regular file counts as missing. -1, with
-// the reason in failure, when it cannot be used.
-int openDataFile(const std::wstring& dataPath) {
+// True when a data file can be read: opening it never blocks (a FIFO has
+// no writer to wait for), and anything but a regular file counts as
+// missing. False, with the reason in failure, when it cannot be used.
+bool canReadDataFile(const std::wstring& dataPath) {
     const std::string path = hostPath(dataPath);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        failure = path + ": " + (errno == ENOENT ? "missing" : std::strerror(errno));
-        return -1;
+    std::string nothing, why;
+    if (!readRegularFile(path, 0, true, nothing, why)) {
+        failure = path + ": " + why;
+        return false;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        failure = path + ": not a regular file";
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return true;
 }
 
 // The first MAX_DATA_FILE bytes of a data file, or nothing.
@@ -147,34 +132,6 @@ void readDelayFood(NumberReader& in, DelayFoodParams& food) {
     in.readChance(food.chance);
 }
 
-// Where a write to the settings file must go: a symbolic link is followed
-// to the file it names, so that the link itself stays.
-std::string writeTarget(const std::string& path) {
-    namespace fs = std::filesystem;
-    fs::path target = path;
-    std::error_code error;
-    for (int hops = 0; hops < 40 && fs::is_symlink(target, error); ++hops) {
-        const fs::path next = fs::read_symlink(target, error);
-        if (error) break;
-        target = next.is_absolute() ? next : target.parent_path() / next;
-    }
-    return target.string();
-}
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;  // nothing written, and no reason given
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Where the settings file's difficulty was read from, for the message when
 // it is out of range: the value and its line. Set by readSettingsText.
 struct Found {
@@ -238,57 +195,6 @@ void parseSettings(std::string text, Settings& into, Found* found) {
 // than a save takes, even on a busy disk.
 constexpr auto LOCK_PATIENCE = std::chrono::seconds(5);
 
-// Holds an advisory lock on a folder: another window's save into the same
-// folder waits until this one is done. Waits at most LOCK_PATIENCE.
-class FolderLock {
-public:
-    explicit FolderLock(const std::string& folder) {
-        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd_ < 0) {
-            error_ = errno;
-            return;
-        }
-        const auto giveUp = std::chrono::steady_clock::now() + LOCK_PATIENCE;
-        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            // A file system that can't lock a folder (some network ones):
-            // the save goes on without the lock rather than not at all.
-            if (errno != EWOULDBLOCK && errno != EINTR) return;
-            if (std::chrono::steady_clock::now() > giveUp) {
-                busy_ = true;
-                ::close(fd_);
-                fd_ = -1;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-    ~FolderLock() {
-        if (fd_ >= 0) ::close(fd_);  // which also lets the lock go
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-
-    // False when the folder can't be opened, or another save held it too long.
-    bool held() const { return fd_ >= 0; }
-    int error() const { return error_; }
-    bool busy() const { return busy_; }
-    // Makes a rename in the folder last through a power cut.
-    void sync() const { (void)::fsync(fd_); }
-
-private:
-    int fd_ = -1;
-    int error_ = 0;
-    bool busy_ = false;
-};
-
-// The mode a new settings file gets when there was none: 0644 as the
-// player's umask allows.
-mode_t newFileMode() {
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return 0644 & ~mask;
-}
-
 }  // namespace
 
 std::wstring settingsPath() { return DATA_PATH + SETTINGS_NAME + FILE_EXT; }
@@ -318,9 +224,7 @@ void Settings::setOptions(const Options& o) {
 
 bool loadDifficulty() {
     for (int level = 0; level < LEVEL_COUNT; ++level) {
-        const int fd = openDataFile(difficultyPath(level));
-        if (fd < 0) return false;
-        ::close(fd);
+        if (!canReadDataFile(difficultyPath(level))) return false;
     }
     if (settings.difficulty < 0 || settings.difficulty >= LEVEL_COUNT) {
         failure = hostPath(settingsPath()) + ": difficulty " + std::to_string(settings.difficulty) +
@@ -364,51 +268,6 @@ std::string Settings::fileText() const {
     return std::string(text, static_cast<std::size_t>(std::max(length, 0)));
 }
 
-namespace {
-
-// Why a save failed: what it could not do, to which file or folder, and the
-// reason (the system's, or another).
-struct SaveFailure {
-    std::string step, where, why;
-    void set(const char* whatStep, const std::string& name, int error) {
-        step = whatStep;
-        where = name;
-        why = error != 0 ? std::strerror(error) : "";
-    }
-};
-
-// Writes text to a new file beside path, under a fresh name (so nothing
-// planted beside it is ever opened), with the given mode, flushed to disk,
-// and renames it over path. No file is left behind when it fails.
-bool replaceFile(const std::string& path, const std::string& folder, const std::string& text, mode_t mode,
-                 SaveFailure& failed) {
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkostemp(&temp[0], O_CLOEXEC);
-    if (fd < 0) {
-        failed.set("cannot create a file in ", folder, errno);
-        return false;
-    }
-    // Where modes can't be set (some removable disks), the file keeps what
-    // the folder gives it.
-    (void)::fchmod(fd, mode);
-    // On disk before it replaces the old file: a power cut then leaves the
-    // old file or the new one, never an empty one.
-    bool ok = writeAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
-    if (!ok) failed.set("cannot write ", temp, errno);
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        failed.set("cannot write ", temp, errno);
-    }
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        failed.set("cannot replace ", path, errno);
-    }
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
-}
-
-}  // namespace
-
 Settings::Options Settings::mergedOptions(const Options& onDisk) const {
     Options out = onDisk;
     // A level the game has no rules for (a hand-edited file) is not taken.
@@ -422,28 +281,21 @@ Settings::Options Settings::mergedOptions(const Options& onDisk) const {
 }
 
 bool Settings::save(SaveOf what) {
-    const std::string path = writeTarget(hostSavePath(settingsPath()));
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    SaveFailure failed;
+    const std::string path = hostWriteTarget(hostSavePath(settingsPath()));
+    const std::string folder = hostFolderOf(path);
+    FileFailure failed;
     bool ok = false;
     {
-        FolderLock lock(folder);
-        struct stat old {};
-        const bool had = lock.held() && ::lstat(path.c_str(), &old) == 0;
-        if (!lock.held()) {
-            failed.set("cannot lock ", folder, lock.error());
-            if (lock.busy()) failed.why = "another window of the game is saving and does not finish";
+        const HostFolderLock lock(folder, LOCK_PATIENCE);
+        bool had = false;
+        if (lock.state() != HostFolderLock::State::Held) {
+            failed = {"cannot lock ", folder, lock.why()};
+            if (lock.state() == HostFolderLock::State::Busy) {
+                failed.why = "another window of the game is saving and does not finish";
+            }
             // A folder that could not be made says which and why.
-            if (!folderFailure().empty()) failed.set("cannot make ", folderFailure(), 0);
-        } else if (had && !S_ISREG(old.st_mode)) {
-            failed.set("cannot replace ", path, S_ISDIR(old.st_mode) ? EISDIR : 0);
-            if (!S_ISDIR(old.st_mode)) failed.why = "not a regular file";
-        } else if (had && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
-            // A file the player may not write is kept, as in a folder the
-            // player may not write.
-            failed.set("cannot replace ", path, errno);
-        } else {
+            if (!folderFailure().empty()) failed = {"cannot make ", folderFailure(), ""};
+        } else if (hostCanReplace(path, &had, &failed)) {
             // What another window saved since: its high score if higher, and
             // the options this window did not change.
             Settings onDisk = *this;
@@ -454,8 +306,7 @@ bool Settings::save(SaveOf what) {
             highScore = std::max(highScore, onDisk.highScore);
             Settings out = *this;
             out.setOptions(what == SaveOf::HighScore ? onDisk.options() : mergedOptions(onDisk.options()));
-            ok = replaceFile(path, folder, out.fileText(), had ? (old.st_mode & 07777) : newFileMode(), failed);
-            if (ok) lock.sync();
+            ok = hostReplaceFile(path, out.fileText(), &failed);
             if (ok && what == SaveOf::Options) {
                 setOptions(out.options());
                 filed = out.options();

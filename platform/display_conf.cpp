@@ -1,17 +1,8 @@
 // Reading and rewriting display.conf, a small key = value file in the player's config folder.
 #include "display_conf.h"
 
-#include "files.h"
-#include "read_file.h"
+#include "host_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -76,29 +67,11 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-void makeFolders(const std::string& folder) {
-    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
-        mkdir(folder.substr(0, slash).c_str(), 0700);
-    }
-    mkdir(folder.c_str(), 0700);
-}
-
-bool writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string displayConfPath() {
-    const std::string folder = xdgFolder("XDG_CONFIG_HOME", ".config");
-    return folder.empty() ? "" : folder + "/display.conf";
+    const std::string folder = hostConfigFolder();
+    return folder.empty() ? "" : folder + PATH_SEPARATOR + "display.conf";
 }
 
 DisplayConf readDisplayConf(const std::string& path, std::string* warning) {
@@ -172,15 +145,12 @@ bool rememberFullscreen(const std::string& path, bool fullscreen, std::string* e
     }
     if (!written) out += setting + "\n";
 
-    makeFolders(path.substr(0, path.find_last_of('/')));
-    const std::string temp = path + ".new";
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    bool ok = fd >= 0 && writeAll(fd, out) && fsync(fd) == 0;
-    if (fd >= 0) ok = close(fd) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        *error = path + ": " + std::strerror(errno);
-        if (fd >= 0) unlink(temp.c_str());
+    std::string unmade;
+    hostMakeFolders(hostFolderOf(path), &unmade);
+    FileFailure failed;
+    if (!hostReplaceFile(path, out, &failed)) {
+        *error = path + ": " + failed.why;
+        return false;
     }
-    return ok;
+    return true;
 }

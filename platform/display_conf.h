@@ -10,9 +10,10 @@ struct DisplayConf {
     bool integerScale = false;  // full screen at whole factors only
 };
 
-// Called by the entry and by a backend's full-screen switch:
-// ${XDG_CONFIG_HOME:-$HOME/.config}/snake3/display.conf (a relative
-// XDG_CONFIG_HOME is ignored); empty when there is no home folder.
+// Called by the entry and by a backend's full-screen switch: display.conf
+// in hostConfigFolder(), ${XDG_CONFIG_HOME:-$HOME/.config}/snake3 (a
+// relative XDG_CONFIG_HOME is ignored) or, on Windows, %APPDATA%\snake3;
+// empty when there is no home folder.
 std::string displayConfPath();
 
 // Called by the entry before the window opens: the file at path read. A

@@ -11,7 +11,9 @@
 //   relative, as in a source checkout;
 // - the installed data folder DATADIR/snake3 (<prefix>/share/snake3, or
 //   /usr/share/games/snake3 in the games layout), found beside the
-//   executable or else where the build configured it.
+//   executable or else where the build configured it; on Windows the
+//   executable's own folder (hostInstalledDataFolder).
+// Its folders are joined with the system's separator ('\' on Windows).
 // With the last two, the settings file is the player's own CUSTOM.QZ3 in
 // playerFolder(): on the first start it is created from the shipped one (it
 // is never overwritten), and while it can't be created the shipped one is
@@ -30,17 +32,11 @@ std::string hostSavePath(const std::wstring& dataPath);
 // none.
 const std::string& folderFailure();
 
-// Called by hostPath and hostSavePath: the player's own folder,
-// ${XDG_DATA_HOME:-$HOME/.local/share}/snake3. A relative XDG_DATA_HOME is
-// ignored; without HOME the passwd entry's home is used. Empty when there is
-// no home folder at all.
+// Called by hostPath, hostSavePath and the pad mappings' loader: the
+// player's own folder, hostPlayerFolder() (platform/host_files.h):
+// ${XDG_DATA_HOME:-$HOME/.local/share}/snake3 on POSIX systems,
+// %APPDATA%\snake3 on Windows. Empty when there is no home folder at all.
 std::string playerFolder();
 
-// Called by playerFolder and displayConfPath: the game's folder in an XDG
-// base folder, ${variable:-$HOME/underHome}/snake3 (a relative value of
-// the variable is ignored; without HOME the passwd entry's home is used).
-// Empty when there is no home folder at all.
-std::string xdgFolder(const char* variable, const char* underHome);
-
-// Wide text as UTF-8.
+// Wide text (UTF-32, or UTF-16 where wchar_t has 16 bits) as UTF-8.
 std::string toUtf8(const std::wstring& text);

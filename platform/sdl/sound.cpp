@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../files.h"
-#include "../read_file.h"
+#include "../host_files.h"
 #include "../sound.h"
 #include "sdl_sound.h"
 #include "system.h"
