@@ -42,6 +42,11 @@ bool hostIsFolder(const std::string& path);
 // anything at all is there under that name, even a link that leads nowhere.
 bool hostExists(const std::string& path);
 
+// Called by hostPath, while it chooses the data folder: true when both
+// paths name one and the same folder, however they are spelt (links,
+// case, 8.3 names); false when either cannot be looked at.
+bool hostSameFolder(const std::string& a, const std::string& b);
+
 // Called by settings.save and display.conf's writer: the folder holding
 // path ("." for a bare name, the root for a file in the root).
 std::string hostFolderOf(const std::string& path);

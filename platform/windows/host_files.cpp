@@ -240,6 +240,26 @@ bool hostExists(const std::string& path) {
     return GetFileAttributesW(systemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool hostSameFolder(const std::string& a, const std::string& b) {
+    // A folder opens only with backup semantics; its volume and file index
+    // name it whatever path led there.
+    auto identity = [](const std::string& path, BY_HANDLE_FILE_INFORMATION* info) {
+        const HANDLE folder =
+            CreateFileW(systemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (folder == INVALID_HANDLE_VALUE) return false;
+        const bool known = GetFileInformationByHandle(folder, info) != 0 &&
+                           (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        CloseHandle(folder);
+        return known;
+    };
+    BY_HANDLE_FILE_INFORMATION first{};
+    BY_HANDLE_FILE_INFORMATION second{};
+    return identity(a, &first) && identity(b, &second) &&
+           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+}
+
 std::string hostFolderOf(const std::string& path) {
     const std::size_t root = rootLength(path);
     const std::size_t slash = path.find_last_of("\\/");
