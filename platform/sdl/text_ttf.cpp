@@ -86,7 +86,7 @@ bool openFont(std::string* error) {
         if (!matched.empty()) font = openSized(matched);
     }
     if (!font) {
-        if (error) *error = "no usable font: install the package fonts-dejavu-extra (DejaVu Sans Condensed Bold)";
+        if (error) *error = "no usable font: " + missingFontAdvice();
         return false;
     }
     TTF_SetFontHinting(font, TTF_HINTING_MONO);
