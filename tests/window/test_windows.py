@@ -4,9 +4,11 @@
 
 SNAKE3_WIN_ZIP names the portable zip the journeys unzip, SNAKE3_WIN_SETUP
 the installer (test_installer), and SNAKE3_GAME the Linux game whose
-pixels the Windows game must show (test_pixels_match_linux). Wine and its
-cached prefix: see tests/window/wine.py. SNAKE3_TEST_DISPLAYS and
-SNAKE3_FAILURE_DIR work as for tests/window/test_window.py.
+pixels the Windows game must show (test_pixels_match_linux); a journey
+whose file is missing is skipped, and when every one run was, the exit code
+is 77. Wine and its cached prefix: see tests/window/wine.py.
+SNAKE3_TEST_DISPLAYS and SNAKE3_FAILURE_DIR work as for
+tests/window/test_window.py.
 """
 
 import os
@@ -128,7 +130,7 @@ class WindowsJourneys(unittest.TestCase):
         if not ZIP:
             self.skipTest("SNAKE3_WIN_ZIP is not set")
         if not os.path.isfile(ZIP):
-            raise TestFailure("no zip at %s (tools/build_windows.sh makes it)" % ZIP)
+            self.skipTest("no zip at %s: tools/build_windows.sh makes it" % ZIP)
         signal.signal(signal.SIGALRM, self._too_long)
         signal.alarm(JOURNEY_LIMIT_S)
         self.games = []
@@ -192,7 +194,7 @@ class WindowsJourneys(unittest.TestCase):
         if not LINUX_GAME:
             self.skipTest("SNAKE3_GAME (the Linux game to compare with) is not set")
         if not os.path.isfile(LINUX_GAME):
-            raise TestFailure("no Linux game at %s (./run-tests.sh builds it)" % LINUX_GAME)
+            self.skipTest("no Linux game at %s: ./run-tests.sh builds it" % LINUX_GAME)
         self.unzip()
         # The Linux game runs on the zip's own data, in a working folder of its own.
         workdir = tempfile.mkdtemp(prefix="snake3-window-")
@@ -429,7 +431,7 @@ class WindowsJourneys(unittest.TestCase):
         if not SETUP:
             self.skipTest("SNAKE3_WIN_SETUP is not set")
         if not os.path.isfile(SETUP):
-            raise TestFailure("no installer at %s (tools/build_windows.sh makes it)" % SETUP)
+            self.skipTest("no installer at %s: tools/build_windows.sh makes it" % SETUP)
         with open(SETUP, "rb") as f:
             self.assertIn(b'level="asInvoker"', f.read(), "the installer asks for no administrator rights")
         version = re.search(r"snake3-(.+)-win64-setup\.exe$", SETUP).group(1)
@@ -491,4 +493,8 @@ class WindowsJourneys(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    result = unittest.main(exit=False).result
+    if not result.wasSuccessful():
+        sys.exit(1)
+    # Nothing to run it on (no zip, installer or Linux game yet): CTest counts 77 as skipped.
+    sys.exit(77 if result.testsRun and len(result.skipped) == result.testsRun else 0)

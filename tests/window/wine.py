@@ -2,8 +2,8 @@
 """Wine for the Windows journeys of tests/window/test_windows.py.
 
 Creating a Wine prefix (wineboot) takes tens of seconds, so one is made
-once and kept in ${XDG_CACHE_HOME:-~/.cache}/snake3/wine-tests; each journey
-works in a copy of its own (hard links for the system's files, real copies
+once and kept in ${XDG_CACHE_HOME:-~/.cache}/snake3/wine-journeys, where
+nothing ever runs; each journey works in a copy of its own (hard links for the system's files, real copies
 of the registry, which Wine replaces whole when it saves it), so that what a
 journey installs, writes or registers never reaches another one.
 
@@ -61,8 +61,8 @@ def cached_prefix():
     once make it once)."""
     folder = cache_folder()
     os.makedirs(folder, exist_ok=True)
-    path = os.path.join(folder, "wine-tests")
-    with open(os.path.join(folder, "wine-tests.lock"), "w") as lock:
+    path = os.path.join(folder, "wine-journeys")
+    with open(path + ".lock", "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
         if not _prefix_complete(path):
             shutil.rmtree(path, ignore_errors=True)
@@ -109,9 +109,6 @@ class Prefix:
         template = cached_prefix()
         self.path = tempfile.mkdtemp(prefix="snake3-wine-")
         _clone(template, self.path)
-        # Nothing of the game from whatever ran in the cached prefix.
-        for folder in (self.appdata() + "\\snake3", self.local_appdata() + "\\Programs\\snake3"):
-            shutil.rmtree(self.unix(folder), ignore_errors=True)
         self.display = display
         # One server for the journey's whole run, so that Wine's own
         # programs start once, not with every Windows program.
