@@ -184,6 +184,13 @@ class WindowsJourneys(unittest.TestCase):
     def player_file(self, user=wine.USER):
         return self.prefix.unix(self.prefix.appdata(user) + "\\snake3\\CUSTOM.QZ3")
 
+    def player_settings(self, user=wine.USER):
+        """The bytes of the player's settings file, which must be there."""
+        path = self.player_file(user)
+        self.assertTrue(os.path.isfile(path), "no %s\\snake3\\CUSTOM.QZ3" % self.prefix.appdata(user))
+        with open(path, "rb") as f:
+            return f.read()
+
     def region(self, img, rect):
         return img.region(win(rect[0]), win(rect[1]), win(rect[2]), win(rect[3]))
 
@@ -270,8 +277,7 @@ class WindowsJourneys(unittest.TestCase):
         before = folder_files(self.prefix.unix(folder))
         game = self.start()
         self.menu(game)
-        with open(self.player_file()) as f:
-            self.assertEqual(f.read(), shipped, "the first start copies the shipped settings")
+        self.assertEqual(self.player_settings().decode(), shipped, "the first start copies the shipped settings")
 
         def white(top, left=624, width=150):
             return lambda img: img.pixel(win(left + width // 2), win(top)) == xs.WHITE
@@ -366,8 +372,7 @@ class WindowsJourneys(unittest.TestCase):
                 self.unzip(folder)
                 game = self.start(folder, cwd=profile, environment=environment)
                 self.menu(game)  # (a missing data file would show the error screen instead)
-                with open(self.player_file(user), "rb") as f:
-                    self.assertEqual(f.read(), self.shipped["RESOURCES/DATA/CUSTOM.QZ3"])
+                self.assertEqual(self.player_settings(user), self.shipped["RESOURCES/DATA/CUSTOM.QZ3"])
                 level = settings_in(self.player_file(user))["difficulty"]
                 game.click_button(624, SLOT_2)  # OPTIONS
                 img = self.shown(game, lambda img: column(img) == PAGE_COLUMN and has_ink(img, LEVEL_VALUE),
@@ -462,17 +467,16 @@ class WindowsJourneys(unittest.TestCase):
                 self.assertLess(abs(size_kb * 1024 - on_disk), on_disk // 10, "EstimatedSize (KB) is the files' size")
 
                 link = wine.read_shortcut(shortcut)
-                self.assertEqual((link.target, link.working_folder, link.icon, link.icon_index),
-                                 (location + "\\snake3.exe", location, location + "\\snake3.exe", 0))
+                self.assertEqual((link.target, link.working_folder, link.arguments, link.icon, link.icon_index),
+                                 (location + "\\snake3.exe", location, "", location + "\\snake3.exe", 0))
                 player_folder = self.prefix.unix(self.prefix.appdata() + "\\snake3")
                 if keep is None:
                     # The shortcut's target, started as the shortcut starts it.
                     game = self.start(location, cwd=link.working_folder, exe=link.target)
                     self.menu(game)
                     self.quit_from_menu(game)
-                    with open(self.player_file(), "rb") as f:
-                        self.assertEqual(f.read(), self.shipped["RESOURCES/DATA/CUSTOM.QZ3"],
-                                         "the first start copies the shipped settings")
+                    self.assertEqual(self.player_settings(), self.shipped["RESOURCES/DATA/CUSTOM.QZ3"],
+                                     "the first start copies the shipped settings")
                     after = folder_files(installed)
                     after.pop("uninstall.exe", None)
                     self.assertEqual(after, self.shipped, "the game writes nothing in its folder")

@@ -3,9 +3,9 @@
 
 Creating a Wine prefix (wineboot) takes tens of seconds, so one is made
 once and kept in ${XDG_CACHE_HOME:-~/.cache}/snake3/wine-journeys, where
-nothing ever runs; each journey works in a copy of its own (hard links for the system's files, real copies
-of the registry, which Wine replaces whole when it saves it), so that what a
-journey installs, writes or registers never reaches another one.
+nothing ever runs; each journey works in a copy of its own (hard links for
+the system's modules, which Wine only reads; real copies of the rest), so
+that what a journey installs, writes or registers never reaches another one.
 
 Wine runs with WINEDEBUG=-all (no debug chatter) and without Mono and Gecko
 (WINEDLLOVERRIDES), which a fresh prefix would otherwise offer to install.
@@ -92,12 +92,13 @@ def _clone(source, target):
                 if name in folders:
                     folders.remove(name)  # (dosdevices' drives)
             elif name in files:
-                try:
-                    if not name.lower().endswith(_SHARED):
-                        raise OSError("copied")
-                    os.link(here, there)
-                except OSError:
-                    shutil.copy2(here, there)
+                if name.lower().endswith(_SHARED):
+                    try:
+                        os.link(here, there)
+                        continue
+                    except OSError:
+                        pass  # (another file system)
+                shutil.copy2(here, there)
 
 
 class Prefix:
@@ -108,11 +109,15 @@ class Prefix:
     def __init__(self, display):
         template = cached_prefix()
         self.path = tempfile.mkdtemp(prefix="snake3-wine-")
-        _clone(template, self.path)
         self.display = display
-        # One server for the journey's whole run, so that Wine's own
-        # programs start once, not with every Windows program.
-        subprocess.run([SERVER, "-p"], env=self.env(), timeout=CALL_LIMIT_S, check=True)
+        try:
+            _clone(template, self.path)
+            # One server for the journey's whole run, so that Wine's own
+            # programs start once, not with every Windows program.
+            subprocess.run([SERVER, "-p"], env=self.env(), timeout=CALL_LIMIT_S, check=True)
+        except BaseException:
+            shutil.rmtree(self.path, ignore_errors=True)
+            raise
 
     def env(self):
         return wine_environment(self.path, self.display)
@@ -195,9 +200,9 @@ class Prefix:
 class Shortcut:
     """What a .lnk file holds that matters to a player: target, working folder, arguments, icon."""
 
-    def __init__(self, target, working_folder, arguments, icon, icon_index, name):
+    def __init__(self, target, working_folder, arguments, icon, icon_index):
         self.target, self.working_folder, self.arguments = target, working_folder, arguments
-        self.icon, self.icon_index, self.name = icon, icon_index, name
+        self.icon, self.icon_index = icon, icon_index
 
 
 def read_shortcut(path):
@@ -235,8 +240,7 @@ def read_shortcut(path):
             # (Wine counts the string's closing null too.)
             strings[name] = raw.decode("utf-16-le" if unicode else "cp1252").rstrip("\0")
             at += 2 + count * width
-    return Shortcut(target, strings.get("working"), strings.get("arguments", ""), strings.get("icon"),
-                    icon_index, strings.get("name"))
+    return Shortcut(target, strings.get("working"), strings.get("arguments", ""), strings.get("icon"), icon_index)
 
 
 # ----------------------------------------------------------------- game ----
