@@ -1,9 +1,6 @@
 // The command line and display.conf: --scale, the display options, --help, --version, SNAKE3_SCALE, and the errors.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,9 +10,11 @@
 
 #include "app/command_line.h"
 #include "platform/display_conf.h"
+#include "system.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using Action = CommandLine::Action;
 
 TEST(CommandLine, OptionsAndTheScaleVariable) {
@@ -93,9 +92,8 @@ TEST(CommandLine, FullScreenWindowAndWholeFactors) {
 class DisplayConfTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/snake3-conf-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        dir_ = testsystem::scratchFolder("snake3-conf");
+        ASSERT_FALSE(dir_.empty());
         path_ = (dir_ / "snake3" / "display.conf").string();
     }
     void TearDown() override {
@@ -175,33 +173,31 @@ TEST_F(DisplayConfTest, ASwitchIsRememberedAndTheRestKept) {
 
 TEST_F(DisplayConfTest, AFolderThatCannotBeWrittenLosesOnlyTheSwitch) {
     write("scale = 2\n");
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root writes anywhere";
+    if (!testsystem::permissionsBind()) {
+        GTEST_SKIP() << "a read-only folder does not keep out root, nor anyone on Windows";
     }
-    ASSERT_EQ(chmod((dir_ / "snake3").c_str(), 0500), 0);
+    const auto folder = dir_ / "snake3";
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
     std::string error;
     EXPECT_FALSE(rememberFullscreen(path_, true, &error));
     EXPECT_NE(error.find(path_), std::string::npos) << error;
-    chmod((dir_ / "snake3").c_str(), 0700);
+    fs::permissions(folder, fs::perms::owner_all);
     EXPECT_EQ(text(), "scale = 2\n");
 }
 
 TEST(DisplayConfPath, FollowsXdgConfigHome) {
+    if (!testsystem::XDG_FOLDERS) GTEST_SKIP() << "display.conf is in %APPDATA%\\snake3 on Windows";
     const char* saved = std::getenv("XDG_CONFIG_HOME");
     const std::string restore = saved != nullptr ? saved : "";
     const char* home = std::getenv("HOME");
     const std::string restoreHome = home != nullptr ? home : "";
-    setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
+    testsystem::setVariable("XDG_CONFIG_HOME", "/tmp/cfg");
     EXPECT_EQ(displayConfPath(), "/tmp/cfg/snake3/display.conf");
-    setenv("XDG_CONFIG_HOME", "relative", 1);
-    setenv("HOME", "/home/player", 1);
+    testsystem::setVariable("XDG_CONFIG_HOME", "relative");
+    testsystem::setVariable("HOME", "/home/player");
     EXPECT_EQ(displayConfPath(), "/home/player/.config/snake3/display.conf");
-    if (home != nullptr) setenv("HOME", restoreHome.c_str(), 1);
-    if (saved != nullptr) {
-        setenv("XDG_CONFIG_HOME", restore.c_str(), 1);
-    } else {
-        unsetenv("XDG_CONFIG_HOME");
-    }
+    if (home != nullptr) testsystem::setVariable("HOME", restoreHome.c_str());
+    testsystem::setVariable("XDG_CONFIG_HOME", saved != nullptr ? restore.c_str() : nullptr);
 }
 
 // Runs the command line as main does; returns the exit code, with what it printed.
