@@ -13,7 +13,7 @@
 // is written).
 extern const char PATH_SEPARATOR;
 
-// Why a file could not be written, in three parts that make the one line
+// Why a file could not be written, in three pieces that make the one line
 // the player reads: step + where + ": " + why ("cannot replace " +
 // "/home/ann/.local/share/snake3/CUSTOM.QZ3" + ": Permission denied").
 // why is the system's reason, or the game's own ("not a regular file").

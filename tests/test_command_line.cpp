@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -169,6 +171,53 @@ TEST_F(DisplayConfTest, ASwitchIsRememberedAndTheRestKept) {
     EXPECT_EQ(conf.scale, 2);
     EXPECT_FALSE(conf.fullscreen);
     EXPECT_FALSE(std::filesystem::exists(path_ + ".new"));
+}
+
+// Names planted beside display.conf, where the switch was once written
+// first, are never opened: a FIFO would hang the game, and a link would
+// have the switch written over the file it names.
+TEST_F(DisplayConfTest, ASwitchOpensNoNamePlantedBesideTheFile) {
+    namespace fs = std::filesystem;
+    const fs::path victim = dir_ / "victim";
+    const fs::path planted = path_ + ".new";
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(planted.c_str(), 0644), 0); }},
+        {"a link to another file", [&] { fs::create_symlink(victim, planted); }},
+        {"a folder", [&] { fs::create_directory(planted); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(victim) << "keep me\n";
+        write("scale = 2\n");
+        c.plant();
+        const fs::file_type kind = fs::symlink_status(planted).type();
+        std::string error;
+        ASSERT_TRUE(rememberFullscreen(path_, true, &error)) << error;
+        EXPECT_EQ(text(), "scale = 2\nfullscreen = yes\n");
+        EXPECT_EQ(fs::symlink_status(planted).type(), kind) << "the planted name stays as it was";
+        std::ifstream in(victim);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me\n");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "snake3"), fs::directory_iterator()), 2)
+            << "display.conf and the planted name, nothing else";
+        fs::remove_all(planted);
+    }
+}
+
+// A display.conf the player made private stays private when it is rewritten.
+TEST_F(DisplayConfTest, ARewrittenFileKeepsItsMode) {
+    for (const mode_t mode : {0600, 0640}) {
+        write("scale = 2\n");
+        ASSERT_EQ(chmod(path_.c_str(), mode), 0);
+        std::string error;
+        ASSERT_TRUE(rememberFullscreen(path_, false, &error)) << error;
+        struct stat st {};
+        ASSERT_EQ(stat(path_.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+    }
 }
 
 TEST_F(DisplayConfTest, AFolderThatCannotBeWrittenLosesOnlyTheSwitch) {

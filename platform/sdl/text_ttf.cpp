@@ -90,6 +90,10 @@ bool openFont(std::string* error) {
         return false;
     }
     TTF_SetFontHinting(font, TTF_HINTING_MONO);
+    // Glyphs stand at their own advances, with no kerning between pairs: as
+    // SDL2_ttf built with HarfBuzz places this font, so that a build without
+    // HarfBuzz (Windows, the web) draws every caption pixel for pixel alike.
+    TTF_SetFontKerning(font, 0);
     forgetTexts();
     return true;
 }
