@@ -19,6 +19,13 @@ bool makeFifo(const std::filesystem::path& path);
 // where the system has none (Windows).
 bool linkEndlessDevice(const std::filesystem::path& path);
 
+// Makes link a symbolic link to target. False where that takes a privilege
+// the tests may not have (Windows).
+bool linkTo(const std::filesystem::path& target, const std::filesystem::path& link);
+
+// True where files have POSIX modes (rw-r--r--).
+extern const bool FILE_MODES;
+
 // True when a file or folder without write permission keeps the tests out:
 // on POSIX systems unless the tests run as root; never on Windows, where
 // a folder's read-only flag does not stop a new file.

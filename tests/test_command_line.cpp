@@ -175,25 +175,25 @@ TEST_F(DisplayConfTest, ASwitchIsRememberedAndTheRestKept) {
 
 // Names planted beside display.conf, where the switch was once written
 // first, are never opened: a FIFO would hang the game, and a link would
-// have the switch written over the file it names.
+// have the switch written over the file it names. (Windows has no FIFO,
+// and its links need a privilege.)
 TEST_F(DisplayConfTest, ASwitchOpensNoNamePlantedBesideTheFile) {
-    namespace fs = std::filesystem;
     const fs::path victim = dir_ / "victim";
     const fs::path planted = path_ + ".new";
     struct Case {
         const char* name;
-        std::function<void()> plant;
+        std::function<bool()> plant;  // false: not on this system
     };
     const Case cases[] = {
-        {"a FIFO", [&] { ASSERT_EQ(mkfifo(planted.c_str(), 0644), 0); }},
-        {"a link to another file", [&] { fs::create_symlink(victim, planted); }},
-        {"a folder", [&] { fs::create_directory(planted); }},
+        {"a FIFO", [&] { return testsystem::makeFifo(planted); }},
+        {"a link to another file", [&] { return testsystem::linkTo(victim, planted); }},
+        {"a folder", [&] { return fs::create_directory(planted); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::ofstream(victim) << "keep me\n";
         write("scale = 2\n");
-        c.plant();
+        if (!c.plant()) continue;
         const fs::file_type kind = fs::symlink_status(planted).type();
         std::string error;
         ASSERT_TRUE(rememberFullscreen(path_, true, &error)) << error;
@@ -209,14 +209,13 @@ TEST_F(DisplayConfTest, ASwitchOpensNoNamePlantedBesideTheFile) {
 
 // A display.conf the player made private stays private when it is rewritten.
 TEST_F(DisplayConfTest, ARewrittenFileKeepsItsMode) {
-    for (const mode_t mode : {0600, 0640}) {
+    if (!testsystem::FILE_MODES) GTEST_SKIP() << "Windows files have no modes";
+    for (const fs::perms mode : {fs::perms(0600), fs::perms(0640)}) {
         write("scale = 2\n");
-        ASSERT_EQ(chmod(path_.c_str(), mode), 0);
+        fs::permissions(path_, mode);
         std::string error;
         ASSERT_TRUE(rememberFullscreen(path_, false, &error)) << error;
-        struct stat st {};
-        ASSERT_EQ(stat(path_.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, mode);
+        EXPECT_EQ(fs::status(path_).permissions(), mode);
     }
 }
 

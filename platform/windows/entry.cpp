@@ -1,6 +1,8 @@
 // snake3's entry point on Windows: the wide command line as UTF-8, messages to the console or to %APPDATA%\snake3\snake3.log, and a message box when the game could not start.
 #include <windows.h>
 
+#include <io.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -38,6 +40,22 @@ bool hasOwnPlace(DWORD stream) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
 }
 
+// Sends stream (stdout, fd 1, or stderr, fd 2) to the file at path, opened
+// with mode. freopen cannot do it for a GUI program started without
+// somewhere to write: the C runtime (msvcrt) marks such a stream with no
+// descriptor at all (-2), and Wine's refuses to reopen it. The descriptor is
+// made to name the file, and the stream to use the descriptor.
+bool sendTo(FILE* stream, int fd, const wchar_t* path, const wchar_t* mode) {
+    std::fflush(stream);
+    FILE* file = _wfopen(path, mode);
+    if (file == nullptr) return false;
+    const bool moved = _dup2(_fileno(file), fd) == 0;
+    std::fclose(file);
+    if (!moved) return false;
+    if (_fileno(stream) != fd) stream->_file = fd;
+    return true;
+}
+
 long long sizeOf(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return -1;
@@ -67,8 +85,8 @@ bool openLog(bool out, bool err, Log& log) {
             MoveFileExW(path.c_str(), old.c_str(), MOVEFILE_REPLACE_EXISTING);
         }
         const long long start = sizeOf(path);
-        if (err && _wfreopen(path.c_str(), L"a", stderr) == nullptr) continue;
-        if (out && _wfreopen(path.c_str(), L"a", stdout) == nullptr) continue;
+        if (err && !sendTo(stderr, 2, path.c_str(), L"a")) continue;
+        if (out && !sendTo(stdout, 1, path.c_str(), L"a")) continue;
         // Both streams append to one file: each line goes out as it is written.
         setvbuf(stdout, nullptr, _IONBF, 0);
         log.path = path;
@@ -110,8 +128,8 @@ int wmain(int argc, wchar_t** argv) {
     bool console = false;
     if ((!outPlaced || !errPlaced) && AttachConsole(ATTACH_PARENT_PROCESS)) {
         console = true;
-        if (!outPlaced) std::freopen("CONOUT$", "w", stdout);
-        if (!errPlaced) std::freopen("CONOUT$", "w", stderr);
+        if (!outPlaced) sendTo(stdout, 1, L"CONOUT$", L"w");
+        if (!errPlaced) sendTo(stderr, 2, L"CONOUT$", L"w");
     }
     Log log;
     const bool logged = !console && (!outPlaced || !errPlaced) && openLog(!outPlaced, !errPlaced, log);

@@ -32,6 +32,13 @@ bool linkEndlessDevice(const std::filesystem::path& path) {
     return true;
 }
 
+bool linkTo(const std::filesystem::path& target, const std::filesystem::path& link) {
+    std::filesystem::create_symlink(target, link);
+    return true;
+}
+
+const bool FILE_MODES = true;
+
 bool permissionsBind() { return geteuid() != 0; }
 
 const char* const FOLDER_IN_THE_WAY = "Is a directory";

@@ -28,6 +28,10 @@ bool makeFifo(const std::filesystem::path&) { return false; }
 
 bool linkEndlessDevice(const std::filesystem::path&) { return false; }
 
+bool linkTo(const std::filesystem::path&, const std::filesystem::path&) { return false; }
+
+const bool FILE_MODES = false;
+
 bool permissionsBind() { return false; }
 
 const char* const FOLDER_IN_THE_WAY = "it is a folder";

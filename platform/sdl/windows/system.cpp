@@ -174,6 +174,9 @@ bool sdlsystem::switchFullscreen(SDL_Window* window, bool on) {
     return true;
 }
 
+// Windows changes the window within SDL's call.
+bool sdlsystem::isFullscreen(SDL_Window* window) { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
 // SDL keeps the display awake itself (SetThreadExecutionState).
 void sdlsystem::screenSaverSet(bool) {}
 
