@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Windows part of .ci/run: builds the game, its zip and its installer, tests them under Wine (the unit tests and the window journeys), builds the zip twice, and prints how long each step took.
+# The Windows part of .ci/run: builds the game, its zip and its installer, tests them under Wine (the unit tests and the window journeys), builds the zip and the installer twice, and prints how long each step took.
 # Usage: tools/ci_windows.sh   (after ./run-tests.sh, whose Linux game the journeys compare pixels with)
 # With XDG_CACHE_HOME pointing at an empty folder it runs cold: the
 # libraries are built again and Wine's prefixes made again.
