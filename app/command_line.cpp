@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "../platform/display_conf.h"
+#include "../platform/help_names.h"
 #include "../platform/scale.h"
 #include "entry.h"
 
@@ -89,7 +90,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const char* s
 
 std::string helpText() {
     return "Usage: snake3 [--fullscreen | --window] [--scale N] [--integer-scale]\n"
-           "ORLO'S SNAKE 3, a snake game. See snake3(6) for the keys and the files.\n"
+           "ORLO'S SNAKE 3, a snake game. See " + std::string(HELP_MANUAL) + " for the keys and the files.\n"
            "\n"
            "  --scale N, --scale=N  show the window N times as large, N from " + std::to_string(MIN_WINDOW_SCALE) +
            " to " + std::to_string(MAX_WINDOW_SCALE) + ";\n"
@@ -117,13 +118,13 @@ std::string helpText() {
            "  Start                pause and resume; press the highlighted button\n"
            "\n"
            "Files:\n"
-           "  ~/.config/snake3/display.conf  full screen or not (kept from the last\n"
+           "  " + std::string(HELP_DISPLAY_CONF) + "  full screen or not (kept from the last\n"
            "                        switch), scale, integer-scale; the options win\n"
            "\n"
            "Environment:\n"
            "  SNAKE3_SCALE=N        the window scale when --scale is not given\n"
            "  SDL_GAMECONTROLLERCONFIG  extra gamepad mappings (also read from\n"
-           "                        gamecontrollerdb.txt in ~/.local/share/snake3)\n";
+           "                        gamecontrollerdb.txt in " + std::string(HELP_PLAYER_FOLDER) + ")\n";
 }
 
 std::string versionText() { return std::string("snake3 ") + SNAKE3_VERSION + "\n"; }

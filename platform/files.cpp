@@ -32,12 +32,15 @@ std::string slashed(const std::wstring& dataPath) {
 }
 
 // The folder holding RESOURCES when the game does not run in one; empty
-// when it does.
+// when it does. The installed game's own folder is never taken for a
+// checkout, even when the game runs in it (a double-click in the unzipped
+// folder, a shortcut that starts there): its settings are the player's.
 std::string dataFolder() {
     const std::string chosen = hostEnvironment("SNAKE3_DATA_DIR");
     if (!chosen.empty()) return chosen;
-    if (hostIsFolder("RESOURCES")) return "";
-    return hostInstalledDataFolder();
+    const std::string& installed = hostInstalledDataFolder();
+    if (hostIsFolder("RESOURCES") && !hostSameFolder(".", installed)) return "";
+    return installed;
 }
 
 // The player's settings file, created on the first start from the one the

@@ -8,7 +8,8 @@
 // as a host path in UTF-8, from the first of these that applies:
 // - the folder named by SNAKE3_DATA_DIR, when set (it holds RESOURCES/);
 // - RESOURCES/ in the working folder, when there is one: the path stays
-//   relative, as in a source checkout;
+//   relative, as in a source checkout (but not when the working folder is
+//   the installed data folder itself);
 // - the installed data folder DATADIR/snake3 (<prefix>/share/snake3, or
 //   /usr/share/games/snake3 in the games layout), found beside the
 //   executable or else where the build configured it; on Windows the

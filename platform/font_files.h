@@ -10,3 +10,6 @@ std::vector<std::string> fontFiles();
 // Called by openFont when none of fontFiles() opens: the system's own
 // choice of the font, or empty.
 std::string matchedFontFile();
+
+// Called by openFont when no font opens: what the player can do about it.
+std::string missingFontAdvice();

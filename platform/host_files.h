@@ -13,7 +13,7 @@
 // is written).
 extern const char PATH_SEPARATOR;
 
-// Why a file could not be written, in three parts that make the one line
+// Why a file could not be written, in three pieces that make the one line
 // the player reads: step + where + ": " + why ("cannot replace " +
 // "/home/ann/.local/share/snake3/CUSTOM.QZ3" + ": Permission denied").
 // why is the system's reason, or the game's own ("not a regular file").
@@ -41,6 +41,11 @@ bool hostIsFolder(const std::string& path);
 // Called by hostPath before it makes the player's settings file: true when
 // anything at all is there under that name, even a link that leads nowhere.
 bool hostExists(const std::string& path);
+
+// Called by hostPath, while it chooses the data folder: true when both
+// paths name one and the same folder, however they are spelt (links,
+// case, 8.3 names); false when either cannot be looked at.
+bool hostSameFolder(const std::string& a, const std::string& b);
 
 // Called by settings.save and display.conf's writer: the folder holding
 // path ("." for a bare name, the root for a file in the root).

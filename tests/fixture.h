@@ -2,7 +2,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "platform/headless/headless.h"
 #include "platform/text.h"
 #include "platform/video.h"
+#include "system.h"
 
 namespace fixture {
 
@@ -65,6 +65,19 @@ inline std::vector<Color> grab(const Rect& r) {
     return pixels;
 }
 
+// A host path with '/' between its folders, as on POSIX systems (Windows
+// puts a backslash there).
+inline std::string slashed(std::string path) {
+    for (char& c : path) {
+        if (c == '\\') c = '/';
+    }
+    return path;
+}
+
+inline bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 inline void writeFile(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
@@ -96,11 +109,10 @@ class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_ = fs::current_path();
-        char pattern[] = "/tmp/snake3-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        dir_ = testsystem::scratchFolder("snake3-test");
+        ASSERT_FALSE(dir_.empty());
         // The copy, never a data folder named from outside.
-        unsetenv("SNAKE3_DATA_DIR");
+        testsystem::setVariable("SNAKE3_DATA_DIR", nullptr);
         fs::copy(shippedResources(), dir_ / "RESOURCES", fs::copy_options::recursive);
         fs::current_path(dir_);
         headless::reset();
@@ -127,6 +139,12 @@ protected:
     bool loadData_ = true;
     fs::path dir_;
     fs::path previous_;
+};
+
+// The data files and their saves, each test reading what it needs.
+class SettingsFiles : public GameTest {
+protected:
+    SettingsFiles() { loadData_ = false; }
 };
 
 }  // namespace fixture

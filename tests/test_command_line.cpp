@@ -1,21 +1,22 @@
 // The command line and display.conf: --scale, the display options, --help, --version, SNAKE3_SCALE, and the errors.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "platform/display_conf.h"
+#include "system.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using Action = CommandLine::Action;
 
 TEST(CommandLine, OptionsAndTheScaleVariable) {
@@ -93,9 +94,8 @@ TEST(CommandLine, FullScreenWindowAndWholeFactors) {
 class DisplayConfTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/snake3-conf-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        dir_ = testsystem::scratchFolder("snake3-conf");
+        ASSERT_FALSE(dir_.empty());
         path_ = (dir_ / "snake3" / "display.conf").string();
     }
     void TearDown() override {
@@ -173,35 +173,79 @@ TEST_F(DisplayConfTest, ASwitchIsRememberedAndTheRestKept) {
     EXPECT_FALSE(std::filesystem::exists(path_ + ".new"));
 }
 
+// Names planted beside display.conf, where the switch was once written
+// first, are never opened: a FIFO would hang the game, and a link would
+// have the switch written over the file it names. (Windows has no FIFO,
+// and its links need a privilege.)
+TEST_F(DisplayConfTest, ASwitchOpensNoNamePlantedBesideTheFile) {
+    const fs::path victim = dir_ / "victim";
+    const fs::path planted = path_ + ".new";
+    struct Case {
+        const char* name;
+        std::function<bool()> plant;  // false: not on this system
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { return testsystem::makeFifo(planted); }},
+        {"a link to another file", [&] { return testsystem::linkTo(victim, planted); }},
+        {"a folder", [&] { return fs::create_directory(planted); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(victim) << "keep me\n";
+        write("scale = 2\n");
+        if (!c.plant()) continue;
+        const fs::file_type kind = fs::symlink_status(planted).type();
+        std::string error;
+        ASSERT_TRUE(rememberFullscreen(path_, true, &error)) << error;
+        EXPECT_EQ(text(), "scale = 2\nfullscreen = yes\n");
+        EXPECT_EQ(fs::symlink_status(planted).type(), kind) << "the planted name stays as it was";
+        std::ifstream in(victim);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me\n");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "snake3"), fs::directory_iterator()), 2)
+            << "display.conf and the planted name, nothing else";
+        fs::remove_all(planted);
+    }
+}
+
+// A display.conf the player made private stays private when it is rewritten.
+TEST_F(DisplayConfTest, ARewrittenFileKeepsItsMode) {
+    if (!testsystem::FILE_MODES) GTEST_SKIP() << "Windows files have no modes";
+    for (const fs::perms mode : {fs::perms(0600), fs::perms(0640)}) {
+        write("scale = 2\n");
+        fs::permissions(path_, mode);
+        std::string error;
+        ASSERT_TRUE(rememberFullscreen(path_, false, &error)) << error;
+        EXPECT_EQ(fs::status(path_).permissions(), mode);
+    }
+}
+
 TEST_F(DisplayConfTest, AFolderThatCannotBeWrittenLosesOnlyTheSwitch) {
     write("scale = 2\n");
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root writes anywhere";
+    if (!testsystem::permissionsBind()) {
+        GTEST_SKIP() << "a read-only folder does not keep out root, nor anyone on Windows";
     }
-    ASSERT_EQ(chmod((dir_ / "snake3").c_str(), 0500), 0);
+    const auto folder = dir_ / "snake3";
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
     std::string error;
     EXPECT_FALSE(rememberFullscreen(path_, true, &error));
     EXPECT_NE(error.find(path_), std::string::npos) << error;
-    chmod((dir_ / "snake3").c_str(), 0700);
+    fs::permissions(folder, fs::perms::owner_all);
     EXPECT_EQ(text(), "scale = 2\n");
 }
 
 TEST(DisplayConfPath, FollowsXdgConfigHome) {
+    if (!testsystem::XDG_FOLDERS) GTEST_SKIP() << "display.conf is in %APPDATA%\\snake3 on Windows";
     const char* saved = std::getenv("XDG_CONFIG_HOME");
     const std::string restore = saved != nullptr ? saved : "";
     const char* home = std::getenv("HOME");
     const std::string restoreHome = home != nullptr ? home : "";
-    setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
+    testsystem::setVariable("XDG_CONFIG_HOME", "/tmp/cfg");
     EXPECT_EQ(displayConfPath(), "/tmp/cfg/snake3/display.conf");
-    setenv("XDG_CONFIG_HOME", "relative", 1);
-    setenv("HOME", "/home/player", 1);
+    testsystem::setVariable("XDG_CONFIG_HOME", "relative");
+    testsystem::setVariable("HOME", "/home/player");
     EXPECT_EQ(displayConfPath(), "/home/player/.config/snake3/display.conf");
-    if (home != nullptr) setenv("HOME", restoreHome.c_str(), 1);
-    if (saved != nullptr) {
-        setenv("XDG_CONFIG_HOME", restore.c_str(), 1);
-    } else {
-        unsetenv("XDG_CONFIG_HOME");
-    }
+    if (home != nullptr) testsystem::setVariable("HOME", restoreHome.c_str());
+    testsystem::setVariable("XDG_CONFIG_HOME", saved != nullptr ? restore.c_str() : nullptr);
 }
 
 // Runs the command line as main does; returns the exit code, with what it printed.

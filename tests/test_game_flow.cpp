@@ -613,7 +613,7 @@ TEST_F(GameFlowTest, AHighScoreThatCannotBeSavedIsToldAndPlayGoesOn) {
     EXPECT_EQ(settings.highScore, 10);
     EXPECT_EQ(snakeAfter.size(), 1u) << "a new game started";
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(err.find("CUSTOM.QZ3: Is a directory"), std::string::npos) << err;
+    EXPECT_NE(err.find(std::string("CUSTOM.QZ3: ") + testsystem::FOLDER_IN_THE_WAY), std::string::npos) << err;
     EXPECT_TRUE(fixture::fs::is_directory(settingsFile()));
 }
 

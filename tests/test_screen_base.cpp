@@ -249,7 +249,7 @@ TEST_F(ScreenBase, OneClickIsSeenByOneButtonOnly) {
     EXPECT_FALSE(second.isClicked());
     EXPECT_FALSE(first.isClicked()) << "nor by a later pass";
     ASSERT_EQ(headless::sounds().size(), 1u);
-    EXPECT_EQ(headless::sounds()[0].path, "RESOURCES/SOUNDS/CLICK.WAV");
+    EXPECT_EQ(fixture::slashed(headless::sounds()[0].path), "RESOURCES/SOUNDS/CLICK.WAV");
 }
 
 TEST_F(ScreenBase, PumpKeepsOnlyTheLastMessage) {

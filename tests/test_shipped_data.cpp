@@ -31,7 +31,7 @@ bool isChance(int position) {
 // non-digits. A digit in the wording, or a fraction where an integer
 // belongs (read as two numbers), makes more than 28.
 int countValues(const fixture::fs::path& path) {
-    std::FILE* f = std::fopen(path.c_str(), "r");
+    std::FILE* f = std::fopen(path.string().c_str(), "r");
     if (!f) return -1;
     int found = 0;
     for (;; ++found) {

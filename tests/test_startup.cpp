@@ -1,6 +1,4 @@
 // Whole runs from start-up to the farewell: menu, error screen, no display, and what they show.
-#include <sys/stat.h>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +7,7 @@
 #include "fixture.h"
 #include "platform/files.h"
 #include "screens/system_screens.h"
+#include "system.h"
 
 namespace {
 
@@ -29,7 +28,7 @@ protected:
 
     std::vector<std::string> soundNames() const {
         std::vector<std::string> names;
-        for (const auto& s : headless::sounds()) names.push_back(s.path.substr(s.path.rfind('/') + 1));
+        for (const auto& s : headless::sounds()) names.push_back(s.path.substr(s.path.find_last_of("/\\") + 1));
         return names;
     }
 
@@ -130,33 +129,39 @@ TEST_F(Startup, AnyMissingDataFileShowsTheErrorScreen) {
 
 // Whatever makes a data file unusable, the game shows the error screen
 // (it neither hangs nor starts on made-up values) and says on stderr, in one
-// line, which file and why.
+// line, which file and why. (Windows has no FIFO and no endless device.)
 TEST_F(Startup, EveryUnusableDataFileShowsTheErrorScreenAndSaysWhy) {
     struct Case {
         const char* file;
-        std::function<void(const fixture::fs::path&)> make;
+        std::function<bool(const fixture::fs::path&)> make;  // false: not on this system
         std::string reason;
     };
     namespace fs = fixture::fs;
     const std::vector<Case> cases = {
-        {"CUSTOM.QZ3", [](const fs::path&) {}, "CUSTOM.QZ3: missing"},
-        {"DIF_INSANE.QZ3", [](const fs::path&) {}, "DIF_INSANE.QZ3: missing"},
-        {"CUSTOM.QZ3", [](const fs::path& p) { fs::create_directory(p); }, "CUSTOM.QZ3: not a regular file"},
-        {"CUSTOM.QZ3", [](const fs::path& p) { mkfifo(p.c_str(), 0644); }, "CUSTOM.QZ3: not a regular file"},
-        {"CUSTOM.QZ3", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
-         "CUSTOM.QZ3: not a regular file"},
-        {"DIF_EASY.QZ3", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
-         "DIF_EASY.QZ3: not a regular file"},
-        {"CUSTOM.QZ3", [](const fs::path& p) { fixture::writeFile(p, "highScore = 5\ndifficulty = 4\n"); },
+        {"CUSTOM.QZ3", [](const fs::path&) { return true; }, "CUSTOM.QZ3: missing"},
+        {"DIF_INSANE.QZ3", [](const fs::path&) { return true; }, "DIF_INSANE.QZ3: missing"},
+        {"CUSTOM.QZ3", [](const fs::path& p) { return fs::create_directory(p); }, "CUSTOM.QZ3: not a regular file"},
+        {"CUSTOM.QZ3", testsystem::makeFifo, "CUSTOM.QZ3: not a regular file"},
+        {"CUSTOM.QZ3", testsystem::linkEndlessDevice, "CUSTOM.QZ3: not a regular file"},
+        {"DIF_EASY.QZ3", testsystem::linkEndlessDevice, "DIF_EASY.QZ3: not a regular file"},
+        {"CUSTOM.QZ3",
+         [](const fs::path& p) {
+             fixture::writeFile(p, "highScore = 5\ndifficulty = 4\n");
+             return true;
+         },
          "CUSTOM.QZ3: difficulty 4 out of range 0 to 3, read from line 2 (\"difficulty = 4\")"},
         {"CUSTOM.QZ3",
-         [](const fs::path& p) { fixture::writeFile(p, "highScore = 50\r\nhighScore = 7\r\ndifficulty = 1\r\n"); },
+         [](const fs::path& p) {
+             fixture::writeFile(p, "highScore = 50\r\nhighScore = 7\r\ndifficulty = 1\r\n");
+             return true;
+         },
          "CUSTOM.QZ3: difficulty 7 out of range 0 to 3, read from line 2 (\"highScore = 7\")"},
         {"CUSTOM.QZ3",
          [](const fs::path& p) {
              std::string utf16 = "\xFF\xFE";
              for (char ch : std::string("highScore = 57\r\ndifficulty = 1\r\n")) utf16 += std::string{ch, '\0'};
              fixture::writeFile(p, utf16);
+             return true;
          },
          "CUSTOM.QZ3: difficulty 7 out of range 0 to 3; the file is UTF-16 text, and the game reads plain ASCII text"},
     };
@@ -164,7 +169,10 @@ TEST_F(Startup, EveryUnusableDataFileShowsTheErrorScreenAndSaysWhy) {
         SCOPED_TRACE(c.reason);
         const std::string kept = fixture::readFile(dataFile(c.file));
         fs::remove(dataFile(c.file));
-        c.make(dataFile(c.file));
+        if (!c.make(dataFile(c.file))) {
+            fixture::writeFile(dataFile(c.file), kept);
+            continue;
+        }
         headless::reset();
         lastMouseMessage = MouseMessage{};
         bool sawError = false;

@@ -16,7 +16,7 @@ source "$REPO/tools/packages.sh"
 install_packages build_web.sh emscripten cmake pkg-config fonts-dejavu-extra
 
 # shellcheck source=tools/port_deps.sh
-source "${SNAKE3_PORT_DEPS:-$REPO/tools/port_deps.sh}"
+source "$REPO/tools/port_deps.sh"
 port_deps_web_env
 port_deps_web prefix
 

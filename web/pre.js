@@ -225,9 +225,11 @@ Module['snake3Page'] = (function () {
     inputCame: function () { return came; },
     eventsRead: function () { came = false; },
     fullscreen: function () { return !!document.fullscreenElement; },
+    // A promise of 1 once the page is in full screen (on) or out of it, 0
+    // when the browser refused.
     switchFullscreen: function (on) {
       var page = Module['snake3Shell'];
-      if (page) page.switchFullscreen(on);
+      return page ? page.switchFullscreen(on) : Promise.resolve(0);
     },
     soundAllowed: function () {
       return navigator.userActivation ? navigator.userActivation.hasBeenActive : activated;

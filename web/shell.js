@@ -37,13 +37,14 @@ var Module = (function () {
   document.addEventListener('fullscreenchange', fit);
   fit();
 
+  // A promise of 1 once the page is in full screen (on) or out of it, 0 when
+  // the browser refused (no click or key just before).
   function switchFullscreen(on) {
-    var quiet = function () {};  // refused (no click or key just before): nothing changes
-    if (on && !document.fullscreenElement && document.documentElement.requestFullscreen) {
-      document.documentElement.requestFullscreen().catch(quiet);
-    } else if (!on && document.fullscreenElement && document.exitFullscreen) {
-      document.exitFullscreen().catch(quiet);
-    }
+    if (on === !!document.fullscreenElement) return Promise.resolve(1);
+    var asked = on ? (document.documentElement.requestFullscreen && document.documentElement.requestFullscreen())
+      : (document.exitFullscreen && document.exitFullscreen());
+    if (!asked) return Promise.resolve(0);
+    return asked.then(function () { return 1; }, function () { return 0; });
   }
   var full = document.getElementById('full');
   full.addEventListener('mousedown', function (e) { e.preventDefault(); });  // the focus stays with the game

@@ -10,6 +10,10 @@ std::vector<std::string> fontFiles() {
     };
 }
 
+std::string missingFontAdvice() {
+    return "install the package fonts-dejavu-extra (DejaVu Sans Condensed Bold)";
+}
+
 std::string matchedFontFile() {
     static const char* const PATTERN = "DejaVu Sans Condensed:style=Bold";
     std::string path;

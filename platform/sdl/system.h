@@ -51,11 +51,14 @@ void videoStopping();
 // Called by present for every frame: where frames go now (a system may
 // change it when its own way fails).
 Sender& sender();
-// Called by toggleFullscreen: whether the window is in full screen now.
-bool fullscreenNow(SDL_Window* window);
 // Called by toggleFullscreen: switches the window to full screen (on) or
-// back. False, having said why on stderr, when the window did not change.
+// back, and returns once the window shows it. False, having said why on
+// stderr, when the window did not get there; it is as it was then.
 bool switchFullscreen(SDL_Window* window, bool on);
+// Called by toggleFullscreen and by present's layout: whether the window
+// is in full screen now. SDL's flags may not say so: without a window
+// manager, a system may make full screen itself.
+bool isFullscreen(SDL_Window* window);
 // Called by applyScreenSaver after SDL was told to keep the screen saver
 // away (blocked) or to let it come.
 void screenSaverSet(bool blocked);

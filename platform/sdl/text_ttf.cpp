@@ -86,10 +86,14 @@ bool openFont(std::string* error) {
         if (!matched.empty()) font = openSized(matched);
     }
     if (!font) {
-        if (error) *error = "no usable font: install the package fonts-dejavu-extra (DejaVu Sans Condensed Bold)";
+        if (error) *error = "no usable font: " + missingFontAdvice();
         return false;
     }
     TTF_SetFontHinting(font, TTF_HINTING_MONO);
+    // Glyphs stand at their own advances, with no kerning between pairs: as
+    // SDL2_ttf built with HarfBuzz places this font, so that a build without
+    // HarfBuzz (Windows, the web) draws every caption pixel for pixel alike.
+    TTF_SetFontKerning(font, 0);
     forgetTexts();
     return true;
 }

@@ -76,8 +76,7 @@ int refreshRate(SDL_Window* window) {
 
 // Where the picture lies in a window surface of this size.
 View viewFor(int width, int height) {
-    const bool fullscreen = (SDL_GetWindowFlags(state.window) & SDL_WINDOW_FULLSCREEN) != 0;
-    return centredView(width, height, fullscreen && state.wholeFactorsOnly);
+    return centredView(width, height, sdlsystem::isFullscreen(state.window) && state.wholeFactorsOnly);
 }
 
 // Called by present and serveFrame: the window shows all of its image again.
@@ -263,7 +262,7 @@ void closeWindow() {
 }
 
 void sdlwindow::toggleFullscreen() {
-    const bool on = !sdlsystem::fullscreenNow(state.window);
+    const bool on = !sdlsystem::isFullscreen(state.window);
     if (!sdlsystem::switchFullscreen(state.window, on)) {
         return;
     }

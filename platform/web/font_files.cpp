@@ -4,3 +4,5 @@
 std::vector<std::string> fontFiles() { return {"/usr/share/snake3/DejaVuSansCondensed-Bold.ttf"}; }
 
 std::string matchedFontFile() { return ""; }
+
+std::string missingFontAdvice() { return "the page's data file lacks it: build the page again (tools/build_web.sh)"; }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../system.h"
 #include "platform/keys.h"
 #include "platform/nav.h"
 #include "platform/pad.h"
@@ -58,10 +59,9 @@ int SDLCALL countRumble(void*, Uint16 low, Uint16 high) {
 class PadTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string folder = (std::filesystem::temp_directory_path() / "snake3-pad-XXXXXX").string();
-        ASSERT_NE(mkdtemp(folder.data()), nullptr);
-        dataHome = folder;
-        setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+        dataHome = testsystem::scratchFolder("snake3-pad").string();
+        ASSERT_FALSE(dataHome.empty());
+        testsystem::setVariable(testsystem::PLAYER_FOLDER_VARIABLE, dataHome.c_str());
     }
 
     static void TearDownTestSuite() {
@@ -471,7 +471,7 @@ TEST_F(PadTest, MappingsFileInThePlayersFolderMakesAPlainJoystickAPad) {
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "gamecontrollerdb.txt")
         << "# comment\n"
-        << guid << ",Odd stick,a:b0,b:b1,start:b2,dpup:b3,leftx:a0,lefty:a1,platform:Linux,\n";
+        << guid << ",Odd stick,a:b0,b:b1,start:b2,dpup:b3,leftx:a0,lefty:a1,platform:" << SDL_GetPlatform() << ",\n";
     const bool started = sdlpad::start();
     std::filesystem::remove(folder / "gamecontrollerdb.txt");
     ASSERT_TRUE(started);

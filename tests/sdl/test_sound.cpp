@@ -2,9 +2,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "../system.h"
 #include "platform/sdl/sdl_sound.h"
 #include "platform/sound.h"
 
@@ -36,8 +34,8 @@ bool drained() {
 class SoundDevice : public testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("SNAKE3_DATA_DIR", SNAKE3_SOURCE_DIR, 1);
+        testsystem::setVariable("SDL_AUDIODRIVER", "dummy");
+        testsystem::setVariable("SNAKE3_DATA_DIR", SNAKE3_SOURCE_DIR);
         sdlsound::openDevice();
         playSound(CLICK);
         if (sdlsound::queuedBytes() == 0) GTEST_SKIP() << "no sound device, not even SDL's dummy one";
@@ -79,31 +77,42 @@ TEST_F(SoundDevice, APlayingSoundKeepsTheDeviceAwake) {
 
 // A sound that can't be had stays silent, says why in one line once, and
 // never blocks the game: a FIFO with no writer, a folder, a file far too big
-// for a sound effect, a file that is no WAV, a missing one.
+// for a sound effect, a file that is no WAV, a missing one. (Windows has
+// no FIFO.)
 TEST_F(SoundDevice, ASoundThatCannotBeReadIsSilentAndSaysWhyOnce) {
     namespace fs = std::filesystem;
-    char pattern[] = "/tmp/snake3-sounds-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string sounds = std::string(pattern) + "/RESOURCES/SOUNDS/";
+    const fs::path scratch = testsystem::scratchFolder("snake3-sounds");
+    ASSERT_FALSE(scratch.empty());
+    const fs::path sounds = scratch / "RESOURCES" / "SOUNDS";
     fs::create_directories(sounds);
-    setenv("SNAKE3_DATA_DIR", pattern, 1);
+    testsystem::setVariable("SNAKE3_DATA_DIR", scratch.string().c_str());
     struct Case {
         const char* file;
-        std::function<void(const std::string&)> make;
+        std::function<bool(const fs::path&)> make;  // false: not on this system
         std::string why;  // empty: SDL's reason
     };
     const Case cases[] = {
-        {"LOAD.WAV", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, "not a regular file"},
-        {"START.WAV", [](const std::string& p) { fs::create_directory(p); }, "not a regular file"},
-        {"DEAD.WAV", [](const std::string& p) { std::ofstream(p) << "RIFF"; fs::resize_file(p, 100u << 20); },
+        {"LOAD.WAV", testsystem::makeFifo, "not a regular file"},
+        {"START.WAV", [](const fs::path& p) { return fs::create_directory(p); }, "not a regular file"},
+        {"DEAD.WAV",
+         [](const fs::path& p) {
+             std::ofstream(p) << "RIFF";
+             fs::resize_file(p, 100u << 20);
+             return true;
+         },
          "larger than 4194304 bytes"},
-        {"ERROR.WAV", [](const std::string& p) { std::ofstream(p) << "RIFF, but nothing of a WAV"; }, ""},
-        {"QUIT.WAV", [](const std::string&) {}, "missing"},
+        {"ERROR.WAV",
+         [](const fs::path& p) {
+             std::ofstream(p) << "RIFF, but nothing of a WAV";
+             return true;
+         },
+         ""},
+        {"QUIT.WAV", [](const fs::path&) { return true; }, "missing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::string path = sounds + c.file;
-        c.make(path);
+        const std::string path = (sounds / c.file).string();
+        if (!c.make(path)) continue;
         const std::wstring dataPath =
             L"RESOURCES\\SOUNDS\\" + std::wstring(c.file, c.file + std::string(c.file).size());
         testing::internal::CaptureStderr();
@@ -118,8 +127,8 @@ TEST_F(SoundDevice, ASoundThatCannotBeReadIsSilentAndSaysWhyOnce) {
             EXPECT_EQ(said, start + c.why + "\n");
         }
     }
-    setenv("SNAKE3_DATA_DIR", SNAKE3_SOURCE_DIR, 1);
-    fs::remove_all(pattern);
+    testsystem::setVariable("SNAKE3_DATA_DIR", SNAKE3_SOURCE_DIR);
+    fs::remove_all(scratch);
 }
 
 }  // namespace

@@ -139,15 +139,15 @@ class Journeys(unittest.TestCase):
 
     # -- helpers ---------------------------------------------------------
 
-    def start(self, args=(), env=None, screen="1280x1024", workdir=None, binary=None, wm=False):
+    def start(self, args=(), env=None, screen="1280x1024", workdir=None, binary=None, wm=False, focus=True):
         if self.x is None:
             width, height = map(int, screen.split("x"))
             self.x = xs.XServer(width, height)
             if wm and not self.x.start_window_manager():
-                self.skipTest("openbox is not installed: full screen needs a window manager")
+                self.skipTest("openbox is not installed: this journey needs a window manager")
         game = xs.Game(binary or GAME, workdir or self.workdir, self.x, args, env)
         self.games.append(game)
-        game.find_window()
+        game.find_window(focus)
         return game
 
     def shown(self, game, test, what, timeout=xs.WAIT_S, grab=None):
@@ -737,6 +737,98 @@ class Journeys(unittest.TestCase):
         told = [line for line in game.stderr().splitlines() if "does not fit" in line]
         self.assertEqual(len(told), 1, game.stderr())
 
+    def test_full_screen_without_window_manager(self):
+        """On a bare X server (a kiosk, an arcade cabinet): --fullscreen covers the screen and takes the keyboard,
+        a click on START in the scaled picture plays, F11 gives back the window in the middle of the screen and
+        F11 full screen again, and display.conf says what the screen shows; the next start opens in full screen."""
+        self.use_test_level(os.path.join(self.workdir, "RESOURCES", "DATA"))
+        self.write_data("CUSTOM.QZ3", WALL_HACKER)
+        game = self.start(screen="1920x1080", args=("--fullscreen",), focus=False)
+        full = (262, 0, 1395, 1080)
+        middle = ((1920 - xs.WINDOW_WIDTH) // 2, (1080 - xs.WINDOW_HEIGHT) // 2)
+
+        def covers_screen():
+            wait_for(lambda: game.size() == (1920, 1080) and game.position() == (0, 0), "the window covering the screen")
+
+        def holds_keyboard(where):
+            wait_for(game.has_focus, "the game taking the keyboard focus " + where, timeout=5)
+
+        covers_screen()
+        holds_keyboard("on opening")
+        self.scaled(game, full, lambda img: column(img) == MENU_COLUMN and frame_complete(img) and
+                    panel_outline(img), "the menu in full screen")
+        self.assertTrue(self.border_is_black(game, full))
+        self.assertIsNone(game.display_conf(), "--fullscreen is for one run")
+        self.click_scaled(game, full, win(699), win(SLOT_1 + 17))  # START
+        self.scaled(game, full, lambda img: column(img) == GAME_COLUMN, "the game in full screen")
+
+        # The keys reach the game wherever the pointer is, also off its window.
+        game.xdotool("mousemove", 5, 5)
+        self.switch(game, "F11", (xs.WINDOW_WIDTH, xs.WINDOW_HEIGHT))
+        self.assertEqual(game.position(), middle)
+        self.shown(game, lambda img: column(img) == GAME_COLUMN and frame_complete(img) and
+                   img.pixel(win(655), win(140)) == BLACK, "the game in the window, going on")
+        self.assertEqual(game.display_conf(), "fullscreen = no\n")
+        holds_keyboard("in the window")
+        self.switch(game, "F11", (1920, 1080))
+        covers_screen()
+        self.scaled(game, full, lambda img: column(img) == GAME_COLUMN and frame_complete(img),
+                    "the game in full screen again")
+        self.assertEqual(game.display_conf(), "fullscreen = yes\n")
+        game.close_box()
+        self.assertEqual(game.wait_exit(), 0, game.stderr())
+
+        # display.conf's full screen, and Alt+Enter back to the window.
+        game = self.start(focus=False)
+        covers_screen()
+        holds_keyboard("on opening from display.conf")
+        self.scaled(game, full, lambda img: column(img) == MENU_COLUMN and panel_outline(img), "the menu")
+        self.switch(game, "alt+Return", (xs.WINDOW_WIDTH, xs.WINDOW_HEIGHT))
+        self.assertEqual(game.position(), middle)
+        self.menu(game)
+        self.assertEqual(game.display_conf(), "fullscreen = no\n")
+        self.quit_from_menu(game)
+        self.assertNotIn("cannot switch", game.stderr())
+
+    def test_full_screen_window_manager_gone_or_silent(self):
+        """A window manager that ended leaves its mark on the root window: full screen is the game's own then. One
+        that runs but never answers: F11 leaves the window as it is and says so once, display.conf keeps its line,
+        and the picture and clicks stay the window's."""
+        self.x = xs.XServer(1920, 1080)
+        full = (262, 0, 1395, 1080)
+        for leftover in ("gone", "unmarked"):
+            self.x.mark_window_manager(leftover)
+            game = self.start(args=("--fullscreen",))
+            wait_for(lambda: game.size() == (1920, 1080) and game.position() == (0, 0),
+                     "the window covering the screen (window manager's window %s)" % leftover)
+            self.scaled(game, full, lambda img: column(img) == MENU_COLUMN and panel_outline(img),
+                        "the menu in full screen (window manager's window %s)" % leftover)
+            game.close_box()
+            self.assertEqual(game.wait_exit(), 0, game.stderr())
+            self.assertNotIn("cannot switch", game.stderr())
+
+        self.x.mark_window_manager("silent")
+        conf = os.path.join(self.workdir, "xdg-config", "snake3", "display.conf")
+        os.makedirs(os.path.dirname(conf))
+        with open(conf, "w") as f:
+            f.write("# the cabinet's\nfullscreen = no\n")
+        game = self.start()
+        self.menu(game)
+        said = "snake3: cannot switch to full screen: the window manager did not answer within 500 ms"
+        for times in (1, 2):
+            game.xdotool("key", "F11")
+            wait_for(lambda: game.stderr().count("cannot switch") == times, "the line saying the switch did not happen",
+                     timeout=5)
+            self.assertEqual(game.size(), (xs.WINDOW_WIDTH, xs.WINDOW_HEIGHT))
+            self.menu(game)
+            self.assertEqual(game.display_conf(), "# the cabinet's\nfullscreen = no\n")
+            lines = [line for line in game.stderr().splitlines() if "no sound" not in line]
+            self.assertEqual(lines, [said] * times, "one line a switch")
+        game.click_button(624, SLOT_1)  # START, where the window shows it
+        self.shown(game, lambda img: column(img) == GAME_COLUMN, "the game in the window")
+        game.close_box()
+        self.assertEqual(game.wait_exit(), 0, game.stderr())
+
     def test_screen_saver_during_play_only(self):
         """The X screen saver starts on the menu, in the pause and minimised, never during play."""
         self.use_test_level(os.path.join(self.workdir, "RESOURCES", "DATA"))
@@ -907,6 +999,24 @@ class Journeys(unittest.TestCase):
         self.assertEqual(sorted(set(os.listdir(elsewhere)) - {"xdg-config"}), ["stderr.txt"],
                          "nothing is written in the working folder")
 
+        # Started in the installed data folder itself (as a double-click in
+        # an unzipped game does), it still saves in the player's folder and
+        # leaves the shipped settings alone.
+        with open(os.path.join(installed_data, "CUSTOM.QZ3")) as f:
+            shipped_before = f.read()
+        with open(player_file, "w") as f:
+            f.write(SETTINGS.format(high=0, level=0, special=0))
+        game = self.start(binary=binary, workdir=os.path.join(prefix, datadir, "snake3"), env=env)
+        self.menu(game)
+        score, _ = self.play_until_scored(game, Player(self, game, LETTER_KEYS))
+        game.click_button(624, SLOT_BOTTOM)  # BACK TO MENU
+        self.menu(game)
+        self.quit_from_menu(game)
+        with open(player_file) as f:
+            self.assertIn("highScore = %d\n" % score, f.read())
+        with open(os.path.join(installed_data, "CUSTOM.QZ3")) as f:
+            self.assertEqual(f.read(), shipped_before, "the shipped settings are not the player's")
+
     def test_packaged_game(self):
         """The game a package installed, started by its menu entry's command from an empty folder: a game to the end.
 
@@ -947,6 +1057,24 @@ class Journeys(unittest.TestCase):
         # (stderr.txt and xdg-config, where the sound server keeps its files, are this harness's.)
         self.assertEqual(sorted(set(os.listdir(elsewhere)) - {"xdg-config"}), ["stderr.txt"],
                          "nothing is written in the working folder")
+
+        # Started in the installed data folder itself (as a double-click in
+        # an unzipped game does), it still saves in the player's folder and
+        # leaves the shipped settings alone.
+        with open(os.path.join(installed_data, "CUSTOM.QZ3")) as f:
+            shipped_before = f.read()
+        with open(player_file, "w") as f:
+            f.write(SETTINGS.format(high=0, level=0, special=0))
+        game = self.start(binary=binary, workdir=os.path.join(prefix, datadir, "snake3"), env=env)
+        self.menu(game)
+        score, _ = self.play_until_scored(game, Player(self, game, LETTER_KEYS))
+        game.click_button(624, SLOT_BOTTOM)  # BACK TO MENU
+        self.menu(game)
+        self.quit_from_menu(game)
+        with open(player_file) as f:
+            self.assertIn("highScore = %d\n" % score, f.read())
+        with open(os.path.join(installed_data, "CUSTOM.QZ3")) as f:
+            self.assertEqual(f.read(), shipped_before, "the shipped settings are not the player's")
 
 
 class Halved:

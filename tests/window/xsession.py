@@ -135,6 +135,9 @@ def _xlib():
         x.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
                                             ctypes.c_int, ctypes.POINTER(ctypes.c_int),
                                             ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong)]
+        x.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                      ctypes.c_int, ctypes.c_void_p, ctypes.c_int]
+        x.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int)]
         x.XSetErrorHandler.argtypes = [_ERROR_HANDLER]
         x.XSetErrorHandler(_error_handler)
         _x11 = x
@@ -344,6 +347,26 @@ class XServer:
         x.XSync(self.display, 0)
         return True
 
+    def mark_window_manager(self, how):
+        """Sets the root window's _NET_SUPPORTING_WM_CHECK as a window manager does, with none running: "gone"
+        names a window that no longer exists and "unmarked" one that does not name itself back (what a window
+        manager that ended leaves behind); "silent" names one that does, as a running window manager's window
+        would, for a window manager that answers nothing."""
+        x = _xlib()
+        root = x.XDefaultRootWindow(self.display)
+        check = x.XInternAtom(self.display, b"_NET_SUPPORTING_WM_CHECK", 0)
+        window = x.XCreateSimpleWindow(self.display, root, 0, 0, 1, 1, 0, 0, 0)
+
+        def name(holder):
+            named = ctypes.c_ulong(window)
+            x.XChangeProperty(self.display, holder, check, 33, 32, 0, ctypes.byref(named), 1)  # WINDOW, Replace
+        if how == "silent":
+            name(window)
+        name(root)
+        if how == "gone":
+            x.XDestroyWindow(self.display, window)
+        x.XSync(self.display, 0)
+
     def _viewable(self, window):
         attributes = _WindowAttributes()
         return _xlib().XGetWindowAttributes(self.display, window, ctypes.byref(attributes)) and \
@@ -473,8 +496,9 @@ class Game:
         result = subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True, text=True)
         return result.stdout.strip() if result.returncode == 0 else None
 
-    def find_window(self):
-        """Waits for the game's window and returns its id."""
+    def find_window(self, focus=True):
+        """Waits for the game's window and returns its id; gives it the keyboard focus, as a window manager
+        would, unless focus is False."""
         def found():
             if self.proc.poll() is not None:
                 raise TestFailure("the game ended (code %s) before showing its window: %s"
@@ -490,8 +514,8 @@ class Game:
                 self.x.name, "none" if wm is None else "ended %s" % wm.returncode if wm.poll() is not None
                 else "running", self.xdotool("search", "--all", "--pid", self.proc.pid, "--name", "."),
                 self.xdotool("search", "--all", "--onlyvisible", "--name", "."), self.stderr())) from None
-        # As a window manager would: the new window takes the keyboard focus.
-        self.focus()
+        if focus:
+            self.focus()
         return self.window
 
     def position(self):
@@ -558,6 +582,12 @@ class Game:
         x.XSetInputFocus(self.x.display, other, 2, 0)  # RevertToParent, CurrentTime
         x.XSync(self.x.display, 0)
         return other
+
+    def has_focus(self):
+        """Whether the game's window holds the keyboard focus."""
+        focused, revert = ctypes.c_ulong(), ctypes.c_int()
+        _xlib().XGetInputFocus(self.x.display, ctypes.byref(focused), ctypes.byref(revert))
+        return focused.value == self.window
 
     def focus(self):
         _xlib().XSetInputFocus(self.x.display, self.window, 2, 0)

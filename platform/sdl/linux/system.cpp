@@ -301,6 +301,7 @@ void sdlsystem::windowOpened(SDL_Window* window) {
     }
     if (info.subsystem == SDL_SYSWM_X11) {
         connectionWatch.start(sdlx11::start(info));
+        sdlx11::windowShown(window);
     }
     if (info.subsystem == SDL_SYSWM_WAYLAND && sdlwayland::start(info.info.wl.display, info.info.wl.surface)) {
         // Our own frames, as over X: SDL makes no window surface then.
@@ -321,14 +322,20 @@ sdlsystem::Sender& sdlsystem::sender() {
     return surfaceSender();
 }
 
-bool sdlsystem::fullscreenNow(SDL_Window* window) { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
-
 bool sdlsystem::switchFullscreen(SDL_Window* window, bool on) {
+    if (sdlx11::active()) {
+        return sdlx11::switchFullscreen(window, on);
+    }
+    // A Wayland compositor always answers.
     if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         std::fprintf(stderr, "snake3: cannot switch to %s: %s\n", on ? "full screen" : "a window", SDL_GetError());
         return false;
     }
     return true;
+}
+
+bool sdlsystem::isFullscreen(SDL_Window* window) {
+    return sdlx11::placedFullscreen() || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 void sdlsystem::screenSaverSet(bool blocked) { sdlx11::screenSaverSet(blocked); }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,9 @@ EM_JS(int, snake3PageInputCame, (), { return Module.snake3Page.inputCame() ? 1 :
 EM_JS(void, snake3PageEventsRead, (), { Module.snake3Page.eventsRead(); });
 // Whether the page shows the game in full screen.
 EM_JS(int, snake3PageFullscreen, (), { return Module.snake3Page.fullscreen() ? 1 : 0; });
-// Asks the browser for full screen (on) or back; the answer comes later.
-EM_JS(void, snake3PageSwitchFullscreen, (int on), { Module.snake3Page.switchFullscreen(on != 0); });
+// Asks the browser for full screen (on) or back, and waits for its answer:
+// 1 when the page got there.
+EM_ASYNC_JS(int, snake3PageSwitchFullscreen, (int on), { return await Module.snake3Page.switchFullscreen(on != 0); });
 // Whether the player has clicked, tapped or pressed a key in the page.
 EM_JS(int, snake3PageSoundAllowed, (), { return Module.snake3Page.soundAllowed() ? 1 : 0; });
 // The page's window has the focus.
@@ -97,13 +99,15 @@ CanvasSender canvasSender;
 
 sdlsystem::Sender& sdlsystem::sender() { return canvasSender; }
 
-bool sdlsystem::fullscreenNow(SDL_Window*) { return snake3PageFullscreen() != 0; }
+bool sdlsystem::isFullscreen(SDL_Window*) { return snake3PageFullscreen() != 0; }
 
 // The page, not SDL, goes full screen: the canvas keeps its 814 x 630
-// pixels, and the page scales it to the screen as it does to the tab.
+// pixels, and the page scales it to the screen as it does to the tab. A
+// browser allows it only just after the player's click or key (F11 is one).
 bool sdlsystem::switchFullscreen(SDL_Window*, bool on) {
-    snake3PageSwitchFullscreen(on ? 1 : 0);
-    return true;
+    if (snake3PageSwitchFullscreen(on ? 1 : 0) != 0) return true;
+    std::fprintf(stderr, "snake3: the browser did not switch to %s\n", on ? "full screen" : "the tab");
+    return false;
 }
 
 // A page has no screen saver of its own to hold off.

@@ -9,7 +9,7 @@
 
 #include "app/entry.h"
 #include "app/sounds.h"
-#include "fixture.h"
+#include "../fixture.h"
 #include "platform/files.h"
 
 namespace {
