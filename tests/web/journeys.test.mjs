@@ -76,14 +76,6 @@ describe('web page', () => {
       const web = await canvasPixels(page);
       await context.close();
 
-      // Debian's SDL2_ttf places glyphs with HarfBuzz, whose kerning of
-      // START's T and A lands a pixel apart from FreeType's own (the page's
-      // SDL2_ttf is built without HarfBuzz): those pixels, and no others,
-      // may differ, and by exactly as many as were measured.
-      const harfBuzz = /libharfbuzz/.test(spawnSync('ldd', [linuxGame], { encoding: 'utf8' }).stdout || '');
-      const KERNED = { left: 679, top: 290, right: 740, bottom: 310, pixels: 58 };
-      const kerned = (x, y) => harfBuzz && x >= KERNED.left && x < KERNED.right && y >= KERNED.top && y < KERNED.bottom;
-      let kernedDiffer = 0;
       const rgb = (img, x, y, stride) => { const i = (y * WIDTH + x) * stride; return (img[i] << 16) | (img[i + 1] << 8) | img[i + 2]; };
       // The title wanders over the board: everything else is compared in
       // place, the title as the box its pixels fill, wherever that is.
@@ -97,15 +89,12 @@ describe('web page', () => {
           if (board(x, y)) {
             if (d !== 0) boxes[0].push([x, y]);
             if (w !== 0) boxes[1].push([x, y]);
-          } else if (d !== w && kerned(x, y)) {
-            kernedDiffer++;
           } else if (d !== w && differ.length < 10) {
             differ.push(`(${x}, ${y}): desktop ${d.toString(16)}, web ${w.toString(16)}`);
           }
         }
       }
       assert.deepEqual(differ, [], 'pixels outside the board differ');
-      assert.equal(kernedDiffer, harfBuzz ? KERNED.pixels : 0, "START's kerned pixels");
       const bounds = (pts) => pts.reduce((b, [x, y]) => [Math.min(b[0], x), Math.min(b[1], y), Math.max(b[2], x), Math.max(b[3], y)],
         [WIDTH, HEIGHT, -1, -1]);
       const [dBox, wBox] = boxes.map(bounds);
