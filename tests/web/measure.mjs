@@ -3,7 +3,7 @@ import { spawn } from 'node:child_process';
 import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { PAGE_DIR, REPO, WIDTH, HEIGHT, launch, menu, openGame, sleep, startServer } from './harness.mjs';
+import { PAGE_DIR, REPO, WIDTH, HEIGHT, launch, menu, openGame, sleep, startServer, waitFor } from './harness.mjs';
 
 const SECONDS = Number(process.argv[2] || 10);
 const LOADS = Number(process.argv[3] || 5);
@@ -80,18 +80,24 @@ console.log(`size: ${(total / 1024 / 1024).toFixed(2)} MB gzip-compressed (budge
 const server = await startServer();
 const browser = await launch();
 try {
+  // The game's opening (the frame laid round the board, then the panel's
+  // outlines) lasts 1.1 s by itself after its first picture.
+  const firsts = [];
   const times = [];
   for (let i = 0; i < LOADS; i++) {
     const context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT } });
     const started = Date.now();
     const { page } = await openGame(context, server.url);
+    await waitFor(() => page.evaluate(() => window.snake3Pixels().some((v, j) => j % 4 !== 3 && v !== 0)), 'the first picture');
+    firsts.push(Date.now() - started);
     await menu(page);
     times.push(Date.now() - started);
     await context.close();
   }
-  times.sort((a, b) => a - b);
-  console.log(`time to menu from localhost: median ${times[times.length >> 1]} ms, worst ${times[times.length - 1]} ms ` +
-    `over ${LOADS} loads (budget 1000 ms)`);
+  const median = (list) => [...list].sort((a, b) => a - b)[list.length >> 1];
+  console.log(`time to the game's first picture from localhost: median ${median(firsts)} ms, worst ${Math.max(...firsts)} ms`);
+  console.log(`time to menu from localhost: median ${median(times)} ms, worst ${Math.max(...times)} ms ` +
+    `over ${LOADS} loads (budget 1000 ms; the opening alone takes 1100 ms)`);
 
   const context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT } });
   const { page } = await openGame(context, server.url);
