@@ -249,6 +249,56 @@ describe('web page', () => {
     }
   });
 
+  test('where storage is refused the game plays on and says SAVING FAILED', async () => {
+    const context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT } });
+    // A private window that forbids storage: IndexedDB throws.
+    await context.addInitScript(() => {
+      Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('storage is off', 'SecurityError'); } });
+    });
+    const { page, messages } = await openGame(context, server.url);
+    await menu(page);
+    const panelInk = () => page.evaluate(() => {
+      const data = new Uint32Array(window.snake3Pixels().buffer);
+      for (let y = 20; y < 260; y++) for (let x = 640; x < 770; x++) if ((data[y * 814 + x] & 0xffffff) !== 0) return true;
+      return false;
+    });
+    assert.equal(await panelInk(), false, 'the menu starts with an empty panel');
+    await clickButton(page, SLOTS[1]);  // OPTIONS
+    await waitFor(async () => sameColumn((await look(page)).column, [false, false, false, false, true]), 'the options');
+    await clickAt(page, 525, 150);  // the level's ">"
+    await clickButton(page, SLOTS[4]);  // BACK, whose save fails
+    await menu(page);
+    await waitFor(panelInk, 'the notice in the panel');
+    assert.ok(messages.some((m) => /settings not saved: .*refused to store it/.test(m)), messages.join('\n'));
+    // and plays on
+    await clickButton(page, SLOTS[0]);
+    await waitFor(async () => sameColumn((await look(page)).column, GAME_COLUMN), 'a game');
+    await context.close();
+  });
+
+  test('F11 switches the page to full screen and back, and display.conf keeps it', async () => {
+    const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+    const { page, messages } = await openGame(context, server.url);
+    await menu(page);
+    await press(page, 'F11');
+    await page.waitForFunction(() => !!document.fullscreenElement, null, { timeout: 30000 });
+    const conf = () => page.evaluate(() => {
+      try { return FS.readFile('/home/web_user/.config/snake3/display.conf', { encoding: 'utf8' }); } catch (e) { return ''; }  // eslint-disable-line no-undef
+    });
+    await waitFor(async () => /fullscreen = yes/.test(await conf()), 'display.conf saying full screen');
+    await press(page, 'F11');
+    await page.waitForFunction(() => !document.fullscreenElement, null, { timeout: 30000 });
+    await waitFor(async () => /fullscreen = no/.test(await conf()), 'display.conf saying window');
+    await press(page, 'F11');
+    await waitFor(async () => /fullscreen = yes/.test(await conf()), 'display.conf saying full screen again');
+    // The next visit reads it without a word (a file the game made unreadable would be told).
+    await page.reload();
+    await menu(page);
+    assert.match(await conf(), /fullscreen = yes/);
+    assert.deepEqual(messages, []);
+    await context.close();
+  });
+
   test('a data file that fails to load shows one readable line', async () => {
     const context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT } });
     const page = await context.newPage();
