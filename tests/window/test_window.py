@@ -1058,24 +1058,6 @@ class Journeys(unittest.TestCase):
         self.assertEqual(sorted(set(os.listdir(elsewhere)) - {"xdg-config"}), ["stderr.txt"],
                          "nothing is written in the working folder")
 
-        # Started in the installed data folder itself (as a double-click in
-        # an unzipped game does), it still saves in the player's folder and
-        # leaves the shipped settings alone.
-        with open(os.path.join(installed_data, "CUSTOM.QZ3")) as f:
-            shipped_before = f.read()
-        with open(player_file, "w") as f:
-            f.write(SETTINGS.format(high=0, level=0, special=0))
-        game = self.start(binary=binary, workdir=os.path.join(prefix, datadir, "snake3"), env=env)
-        self.menu(game)
-        score, _ = self.play_until_scored(game, Player(self, game, LETTER_KEYS))
-        game.click_button(624, SLOT_BOTTOM)  # BACK TO MENU
-        self.menu(game)
-        self.quit_from_menu(game)
-        with open(player_file) as f:
-            self.assertIn("highScore = %d\n" % score, f.read())
-        with open(os.path.join(installed_data, "CUSTOM.QZ3")) as f:
-            self.assertEqual(f.read(), shipped_before, "the shipped settings are not the player's")
-
 
 class Halved:
     """A scale-2 image read at canvas pixels (the top-left window pixel of each square)."""

@@ -122,7 +122,6 @@ class WindowsJourneys(unittest.TestCase):
     farewell = tw.Journeys.farewell
     quit_from_menu = tw.Journeys.quit_from_menu
     scaled = tw.Journeys.scaled
-    click_scaled = tw.Journeys.click_scaled
     border_is_black = tw.Journeys.border_is_black
     switch = tw.Journeys.switch
 
@@ -329,7 +328,12 @@ class WindowsJourneys(unittest.TestCase):
         display_conf = self.prefix.unix(self.prefix.appdata() + "\\snake3\\display.conf")
         with open(display_conf) as f:
             self.assertEqual(f.read(), "fullscreen = yes\n")
-        self.click_scaled(game, full, win(699), win(SLOT_BOTTOM + 17))  # BACK TO MENU
+        # BACK TO MENU, once it shows highlighted under the pointer (see WineGame.click_button).
+        game.point_at(*xs.Scaled(None, full).at(win(699), win(SLOT_BOTTOM + 17)))
+        self.scaled(game, full, lambda img: img.pixel(win(699), win(SLOT_BOTTOM)) == xs.WHITE,
+                    "BACK TO MENU highlighted under the pointer")
+        game.xdotool("click", "1")
+        game.rest_pointer()
         self.scaled(game, full, lambda img: column(img) == MENU_COLUMN and frame_complete(img) and
                     panel_outline(img), "the menu in full screen")
         time.sleep(0.3)  # (the menu's own loop takes the keys once it has drawn the column)

@@ -281,6 +281,27 @@ class WineGame(xs.Game):
         self.proc = subprocess.Popen([LOADER, *command], cwd=unix_cwd, env=self.env, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.DEVNULL, stderr=self._stderr)
 
+    def click_button(self, left, top, width=150, height=35):
+        """A click on a button once the game shows it highlighted under the pointer, which tells that the
+        screen reads the mouse: under Wine a click can come before, and go unseen. A pointer move that went
+        unseen itself is made again."""
+        x, y = xs.win(left + width // 2), xs.win(top + height // 2)
+
+        def highlighted():
+            img = self.grab()
+            if img is None:
+                raise xs.TestFailure("the window went away")
+            if img.pixel(xs.win(left + width // 2), xs.win(top)) == xs.WHITE:
+                return True
+            self.point_at(x, y + 1)
+            self.point_at(x, y)
+            return False
+        self.point_at(x, y)
+        xs.wait_for(highlighted, "the button at (%d, %d) highlighted under the pointer" % (left, top),
+                    interval=0.2)
+        self.xdotool("click", "1")
+        self.rest_pointer()
+
     def stderr(self):
         """What the game said on stderr (Wine's ALSA complaints left out)."""
         return "\n".join(line for line in super().stderr().splitlines() if not line.startswith("ALSA lib "))
