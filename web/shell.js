@@ -19,8 +19,8 @@ var Module = (function () {
   }
 
   // The picture as large as the tab allows, keeping its shape, centred on
-  // black; at whole factors of the screen's pixels where the tab is a whole
-  // multiple, pixel for pixel in a tab of exactly 814 x 630.
+  // black, laid on whole screen pixels (the page's CSS pixels times the
+  // screen's ratio): pixel for pixel in a tab of exactly 814 x 630.
   function fit() {
     var ratio = window.devicePixelRatio || 1;
     var screenW = Math.round(window.innerWidth * ratio);
