@@ -48,7 +48,13 @@ var Module = (function () {
   }
   var full = document.getElementById('full');
   full.addEventListener('mousedown', function (e) { e.preventDefault(); });  // the focus stays with the game
-  full.addEventListener('click', function () { switchFullscreen(!document.fullscreenElement); });
+  // The button is F11 to the game, which switches and keeps the choice in
+  // display.conf (the click lets the page go full screen).
+  full.addEventListener('click', function () {
+    ['keydown', 'keyup'].forEach(function (type) {
+      window.dispatchEvent(new KeyboardEvent(type, { code: 'F11', key: 'F11', keyCode: 122, bubbles: true }));
+    });
+  });
   if (!document.documentElement.requestFullscreen) full.style.display = 'none';
 
   // The game takes its own keys (and the browser does not scroll for

@@ -295,6 +295,10 @@ describe('web page', () => {
     await page.reload();
     await menu(page);
     assert.match(await conf(), /fullscreen = yes/);
+    // The page's button does what F11 does.
+    await page.click('#full');
+    await page.waitForFunction(() => !!document.fullscreenElement, null, { timeout: 30000 });
+    await page.evaluate(() => document.exitFullscreen());
     assert.deepEqual(messages, []);
     await context.close();
   });
