@@ -281,10 +281,20 @@ class WineGame(xs.Game):
         self.proc = subprocess.Popen([LOADER, *command], cwd=unix_cwd, env=self.env, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.DEVNULL, stderr=self._stderr)
 
+    def click_here(self):
+        """A left click where the pointer is, which stays there: a journey waits for what the click shows
+        before it moves the pointer again.
+
+        A screen acts on the last mouse message of each pass. Under Wine the
+        X events of a click and of a move right after it can reach the game
+        together, and the move would hide the release: a player's hand is
+        never that quick, but xdotool is."""
+        self.xdotool("click", "1")
+
     def click_button(self, left, top, width=150, height=35):
         """A click on a button once the game shows it highlighted under the pointer, which tells that the
         screen reads the mouse: under Wine a click can come before, and go unseen. A pointer move that went
-        unseen itself is made again."""
+        unseen itself is made again. The pointer stays on the button (see click_here)."""
         x, y = xs.win(left + width // 2), xs.win(top + height // 2)
 
         def highlighted():
@@ -299,8 +309,7 @@ class WineGame(xs.Game):
         self.point_at(x, y)
         xs.wait_for(highlighted, "the button at (%d, %d) highlighted under the pointer" % (left, top),
                     interval=0.2)
-        self.xdotool("click", "1")
-        self.rest_pointer()
+        self.click_here()
 
     def stderr(self):
         """What the game said on stderr (Wine's ALSA complaints left out)."""
