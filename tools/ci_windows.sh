@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Windows part of .ci/run: builds the game, its zip and its installer, tests them under Wine (the unit tests and the window journeys), builds the zip and the installer twice, and prints how long each step took.
+# The Windows steps of .ci/run: builds the game, its zip and its installer, tests them under Wine (the unit tests and the window journeys), builds the zip and the installer twice, and prints how long each step took.
 # Usage: tools/ci_windows.sh   (after ./run-tests.sh, whose Linux game the journeys compare pixels with)
 # With XDG_CACHE_HOME pointing at an empty folder it runs cold: the
 # libraries are built again and Wine's prefixes made again.
@@ -28,4 +28,4 @@ timed "check_reproducible.sh --windows" bash "$REPO/tools/check_reproducible.sh"
 
 echo "ci_windows.sh: times" >&2
 printf '  %s\n' "${timings[@]}" >&2
-printf '  %-32s %5d s\n' "the Windows part" "$SECONDS" >&2
+printf '  %-32s %5d s\n' "all Windows steps" "$SECONDS" >&2

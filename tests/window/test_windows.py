@@ -257,12 +257,10 @@ class WindowsJourneys(unittest.TestCase):
         for slot, what, screen in pages:
             for g in (game, linux):
                 g.click_button(624, slot)
-                g.xdotool("mousemove", 1915, 1075)
             compare(what, still(game, screen, "the Windows game's " + what[4:]),
                     still(linux, screen, "the Linux game's " + what[4:]))
             for g in (game, linux):
                 g.click_button(624, SLOT_BOTTOM)  # BACK
-                g.xdotool("mousemove", 1915, 1075)
                 self.menu(g)
         for g in (game, linux):
             self.quit_from_menu(g)
@@ -332,8 +330,7 @@ class WindowsJourneys(unittest.TestCase):
         game.point_at(*xs.Scaled(None, full).at(win(699), win(SLOT_BOTTOM + 17)))
         self.scaled(game, full, lambda img: img.pixel(win(699), win(SLOT_BOTTOM)) == xs.WHITE,
                     "BACK TO MENU highlighted under the pointer")
-        game.xdotool("click", "1")
-        game.rest_pointer()
+        game.click_here()
         self.scaled(game, full, lambda img: column(img) == MENU_COLUMN and frame_complete(img) and
                     panel_outline(img), "the menu in full screen")
         time.sleep(0.3)  # (the menu's own loop takes the keys once it has drawn the column)
@@ -416,7 +413,9 @@ class WindowsJourneys(unittest.TestCase):
         game.click_button(624, SLOT_2)  # OPTIONS: the options are saved on entering
         self.shown(game, lambda img: column(img) == PAGE_COLUMN and has_ink(img, SAVE_NOTICE),
                    "SAVING FAILED ! on the options screen")
+        before = self.region(game.grab(), LEVEL_VALUE)
         game.click_button(500, 125, 50, 50)  # the level's ">"
+        self.shown(game, lambda img: self.region(img, LEVEL_VALUE) != before, "the next level")
         game.click_button(624, SLOT_BOTTOM)  # BACK: saved on leaving
         self.shown(game, lambda img: column(img) == MENU_COLUMN and has_ink(img, SAVE_NOTICE),
                    "SAVING FAILED ! on the menu")

@@ -16,6 +16,7 @@ client area, read and driven as the Linux journeys do (tests/window/xsession.py)
 import fcntl
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import tempfile
@@ -168,21 +169,24 @@ class Prefix:
                 values[fields[0]] = (fields[1], fields[2] if len(fields) > 2 else "")
         return values
 
-    def programs(self):
-        """The command lines of the programs running in this prefix, but Wine's own (C:\\windows\\...)."""
-        found = []
+    def _processes(self):
+        """The processes of this prefix, Wine's server and own programs too, as {pid: command line}."""
+        found = {}
         for pid in filter(str.isdigit, os.listdir("/proc")):
             try:
                 with open("/proc/%s/environ" % pid, "rb") as f:
                     if ("WINEPREFIX=" + self.path).encode() not in f.read().split(b"\0"):
                         continue
                 with open("/proc/%s/cmdline" % pid, "rb") as f:
-                    command = f.read().replace(b"\0", b" ").decode("utf-8", "replace").strip()
+                    found[int(pid)] = f.read().replace(b"\0", b" ").decode("utf-8", "replace").strip()
             except OSError:
                 continue  # gone meanwhile, or not ours to read
-            if command and not command.lower().startswith("c:\\windows\\") and not command.startswith(SERVER):
-                found.append(command)
         return found
+
+    def programs(self):
+        """The command lines of the programs running in this prefix, but Wine's own (C:\\windows\\...)."""
+        return [command for command in self._processes().values()
+                if command and not command.lower().startswith("c:\\windows\\") and not command.startswith(SERVER)]
 
     def wait_idle(self, timeout=CALL_LIMIT_S):
         """Waits until no program of this prefix runs but Wine's own (an uninstaller goes on in a copy of itself
@@ -190,8 +194,19 @@ class Prefix:
         xs.wait_for(lambda: not self.programs(), "the programs of the prefix to end", timeout=timeout, interval=0.1)
 
     def close(self):
-        subprocess.run([SERVER, "-k"], env=self.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       timeout=CALL_LIMIT_S)
+        """Ends every process of the prefix, its server last, and removes the prefix."""
+        quiet = dict(env=self.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            subprocess.run([SERVER, "-k"], timeout=CALL_LIMIT_S, **quiet)
+            subprocess.run([SERVER, "-w"], timeout=30, **quiet)
+        except subprocess.TimeoutExpired:
+            pass
+        # A server that did not hear, and anything it left: this journey's own.
+        for pid in self._processes():
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
         shutil.rmtree(self.path, ignore_errors=True)
 
 
@@ -281,10 +296,20 @@ class WineGame(xs.Game):
         self.proc = subprocess.Popen([LOADER, *command], cwd=unix_cwd, env=self.env, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.DEVNULL, stderr=self._stderr)
 
+    def click_here(self):
+        """A left click where the pointer is, which stays there: a journey waits for what the click shows
+        before it moves the pointer again.
+
+        A screen acts on the last mouse message of each pass. Under Wine the
+        X events of a click and of a move right after it can reach the game
+        together, and the move would hide the release: a player's hand is
+        never that quick, but xdotool is."""
+        self.xdotool("click", "1")
+
     def click_button(self, left, top, width=150, height=35):
         """A click on a button once the game shows it highlighted under the pointer, which tells that the
         screen reads the mouse: under Wine a click can come before, and go unseen. A pointer move that went
-        unseen itself is made again."""
+        unseen itself is made again. The pointer stays on the button (see click_here)."""
         x, y = xs.win(left + width // 2), xs.win(top + height // 2)
 
         def highlighted():
@@ -299,8 +324,7 @@ class WineGame(xs.Game):
         self.point_at(x, y)
         xs.wait_for(highlighted, "the button at (%d, %d) highlighted under the pointer" % (left, top),
                     interval=0.2)
-        self.xdotool("click", "1")
-        self.rest_pointer()
+        self.click_here()
 
     def stderr(self):
         """What the game said on stderr (Wine's ALSA complaints left out)."""
