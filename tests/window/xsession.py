@@ -401,6 +401,22 @@ class XServer:
             self.proc = None
 
 
+def grab_window(xserver, window, left, top, width, height):
+    """The pixels of an X window's rectangle, or None once the window is gone."""
+    x = _xlib()
+    image = x.XGetImage(xserver.display, window, left, top, width, height, 0xFFFFFFFF, 2)
+    if not image:
+        return None
+    try:
+        img = image.contents
+        if img.bits_per_pixel != 32:
+            raise TestFailure("unexpected X visual: %d bits per pixel" % img.bits_per_pixel)
+        data = ctypes.string_at(img.data, img.bytes_per_line * img.height)
+        return Image(left, top, width, height, data, img.bytes_per_line)
+    finally:
+        x.XDestroyImage(image)
+
+
 class Weston:
     """Weston running as a window of an X server (its X11 backend, drawn without OpenGL): a Wayland desktop
     for the game to open its window on, seen and driven through that X window."""
@@ -427,8 +443,23 @@ class Weston:
                 found = re.search(rb"x11 output \d+x\d+, window id (\d+)", f.read())
             ready = found and os.path.exists(os.path.join(self.runtime, self.socket))
             return int(found.group(1)) if ready else None
+        # The desktop is ready once its shell has drawn the panel and the
+        # background and faded them in. Weston 10 can lose track of the focus
+        # of a window opened before that: seen here, a window that lost the
+        # focus was never told it had it back after a click on its title bar.
+        shown = []
+
+        def desktop_ready():
+            img = grab_window(self.x, self.window, 0, 0, width, height)
+            if img is None:
+                return False
+            picture = img.region(0, 0, width, height)
+            shown.append(picture)
+            return (img.pixel(width // 2, 16) != 0 and img.pixel(width // 2, height // 2) != 0 and len(shown) > 1
+                    and shown[-2] == picture)
         try:
             self.window = wait_for(output, "weston's window")
+            wait_for(desktop_ready, "weston's desktop", interval=0.25)
         except TestFailure:
             self.close()
             raise
@@ -546,19 +577,7 @@ class Game:
 
     def grab(self, left=0, top=0, width=WINDOW_WIDTH, height=WINDOW_HEIGHT, scale=1):
         """The window's pixels in a rectangle of window pixels, or None once the window is gone."""
-        x = _xlib()
-        image = x.XGetImage(self.x.display, self.window, left * scale, top * scale, width * scale, height * scale,
-                            0xFFFFFFFF, 2)
-        if not image:
-            return None
-        try:
-            img = image.contents
-            if img.bits_per_pixel != 32:
-                raise TestFailure("unexpected X visual: %d bits per pixel" % img.bits_per_pixel)
-            data = ctypes.string_at(img.data, img.bytes_per_line * img.height)
-            return Image(left * scale, top * scale, width * scale, height * scale, data, img.bytes_per_line)
-        finally:
-            x.XDestroyImage(image)
+        return grab_window(self.x, self.window, left * scale, top * scale, width * scale, height * scale)
 
     def close_box(self):
         """What a window manager sends when the player clicks the close box."""
