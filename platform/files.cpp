@@ -7,8 +7,7 @@
 
 namespace {
 
-// The one data file the game writes, and its name.
-const std::wstring SETTINGS_FILE = L"RESOURCES\\DATA\\CUSTOM.QZ3";
+// The name of the one data file the game writes.
 const std::string SETTINGS_NAME = "CUSTOM.QZ3";
 // Far more than any settings file needs.
 constexpr std::size_t MAX_SETTINGS_SIZE = 64 * 1024;
@@ -31,6 +30,12 @@ std::string slashed(const std::wstring& dataPath) {
     return out;
 }
 
+// The one data file the game writes, as a host path relative to the data folder.
+const std::string& settingsFile() {
+    static const std::string path = slashed(L"RESOURCES\\DATA\\CUSTOM.QZ3");
+    return path;
+}
+
 // The folder holding RESOURCES when the game does not run in one; empty
 // when it does. The installed game's own folder is never taken for a
 // checkout, even when the game runs in it (a double-click in the unzipped
@@ -50,10 +55,9 @@ std::string dataFolder() {
 bool preparePlayerFile(const std::string& folder, const std::string& file, const std::string& data) {
     if (!hostMakeFolders(folder, &madeFolderFailure)) return false;
     if (hostExists(file)) return true;
-    const std::string settingsFile = slashed(SETTINGS_FILE);
     std::string text;
-    if (!readSmallFile(folder + PATH_SEPARATOR + settingsFile, text) &&
-        !readSmallFile(data + PATH_SEPARATOR + settingsFile, text)) {
+    if (!readSmallFile(folder + PATH_SEPARATOR + settingsFile(), text) &&
+        !readSmallFile(data + PATH_SEPARATOR + settingsFile(), text)) {
         return false;
     }
     return hostCreateFile(file, text) || hostExists(file);
@@ -99,7 +103,7 @@ std::string hostPath(const std::wstring& dataPath) {
     const std::string path = slashed(dataPath);
     const std::string data = dataFolder();
     if (data.empty()) return path;
-    if (path == slashed(SETTINGS_FILE)) {
+    if (path == settingsFile()) {
         const std::string folder = playerFolder();
         const std::string own = folder + PATH_SEPARATOR + SETTINGS_NAME;
         if (!folder.empty() && preparePlayerFile(folder, own, data)) return own;
@@ -113,7 +117,7 @@ std::string hostSavePath(const std::wstring& dataPath) {
     madeFolderFailure.clear();
     const std::string path = slashed(dataPath);
     const std::string data = dataFolder();
-    if (data.empty() || path != slashed(SETTINGS_FILE)) return hostPath(dataPath);
+    if (data.empty() || path != settingsFile()) return hostPath(dataPath);
     const std::string folder = playerFolder();
     // No player's folder at all: a path that nobody can write.
     if (folder.empty()) return UNUSABLE_FOLDER + (PATH_SEPARATOR + SETTINGS_NAME);

@@ -231,8 +231,7 @@ void sdlpicture::make(SDL_Surface* surface, const View& view, RowSpan rows, bool
     static std::vector<std::uint32_t> wide;
     line.resize(static_cast<std::size_t>(n + MAX_WINDOW_SCALE));
     wide.resize((rowBytes + 3) / 4);
-    // Runs of rows that changed, in window pixels.
-    runs.clear();
+    // Runs of rows that changed, in window pixels, go to runs.
     std::size_t sent = 0;  // bytes in the runs
     int lineOf = -1;       // the canvas row in line, when enlarged
     for (int oy = oy0; oy <= oy1; ++oy) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../../app/command_line.h"
+#include "../files.h"
 #include "../host_files.h"
 
 namespace {
@@ -15,16 +16,6 @@ namespace {
 // The log is started afresh (the old one kept as snake3.old.log) once it
 // grows past this.
 constexpr long long LOG_LIMIT = 64 * 1024;
-
-std::string utf8(const std::wstring& text) {
-    const int size =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-    if (size > 0) {
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-    }
-    return out;
-}
 
 std::wstring wide(const std::string& text) {
     const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
@@ -115,7 +106,7 @@ std::wstring written(const Log& log) {
 
 int wmain(int argc, wchar_t** argv) {
     std::vector<std::string> args;
-    for (int i = 0; i < argc; ++i) args.push_back(utf8(argv[i]));
+    for (int i = 0; i < argc; ++i) args.push_back(toUtf8(argv[i]));
     std::vector<char*> pointers;
     for (std::string& arg : args) pointers.push_back(arg.data());
     pointers.push_back(nullptr);

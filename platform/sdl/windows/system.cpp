@@ -7,6 +7,7 @@
 
 #include <timeapi.h>
 
+#include "../../files.h"
 #include "../sdl_window.h"
 #include "../system.h"
 
@@ -112,14 +113,6 @@ private:
 
 Sleeper sleeper;
 
-// Wide text as UTF-8.
-std::string utf8(const wchar_t* text, int length) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-    if (size > 0) WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), size, nullptr, nullptr);
-    return out;
-}
-
 }  // namespace
 
 void sdlsystem::prepareVideo() {
@@ -155,7 +148,7 @@ std::string sdlsystem::programName() {
     std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
     const std::size_t dot = name.find_last_of(L'.');
     if (dot != std::wstring::npos && dot > 0) name.erase(dot);
-    return name.empty() ? "snake3" : utf8(name.data(), static_cast<int>(name.size()));
+    return name.empty() ? "snake3" : toUtf8(name);
 }
 
 void sdlsystem::videoStarted() {}
