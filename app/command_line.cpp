@@ -8,10 +8,12 @@
 #include "../platform/help_names.h"
 #include "../platform/scale.h"
 #include "entry.h"
+#include "replay_files.h"
 
 namespace {
 
 const std::string SCALE_OPTION = "--scale";
+const std::string VERIFY_OPTION = "--verify";
 const std::string SCALE_RANGE =
     "a whole number from " + std::to_string(MIN_WINDOW_SCALE) + " to " + std::to_string(MAX_WINDOW_SCALE);
 
@@ -43,6 +45,19 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const char* s
         }
         if (arg == "--version") {
             return CommandLine{CommandLine::Action::ShowVersion, 0, ""};
+        }
+        if (arg == VERIFY_OPTION || arg.compare(0, VERIFY_OPTION.size() + 1, VERIFY_OPTION + "=") == 0) {
+            CommandLine result;
+            result.action = CommandLine::Action::Verify;
+            if (arg == VERIFY_OPTION) {
+                if (i + 1 == args.size()) {
+                    return failure(VERIFY_OPTION + " needs a replay file");
+                }
+                result.replay = args[++i];
+            } else {
+                result.replay = arg.substr(VERIFY_OPTION.size() + 1);
+            }
+            return result;
         }
         if (arg == SCALE_OPTION || arg.compare(0, SCALE_OPTION.size() + 1, SCALE_OPTION + "=") == 0) {
             std::string value;
@@ -90,6 +105,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const char* s
 
 std::string helpText() {
     return "Usage: snake3 [--fullscreen | --window] [--scale N] [--integer-scale]\n"
+           "       snake3 --verify FILE\n"
            "ORLO'S SNAKE 3, a snake game. See " + std::string(HELP_MANUAL) + " for the keys and the files.\n"
            "\n"
            "  --scale N, --scale=N  show the window N times as large, N from " + std::to_string(MIN_WINDOW_SCALE) +
@@ -98,6 +114,9 @@ std::string helpText() {
            "  --fullscreen          start in full screen\n"
            "  --window              start in a window\n"
            "  --integer-scale       in full screen, enlarge by whole factors only\n"
+           "  --verify FILE         play the replay FILE again without a window and\n"
+           "                        print its outcome; exit 0 when it is the one the\n"
+           "                        file records, 1 when not, 2 when FILE is unreadable\n"
            "  --help                show this help and exit\n"
            "  --version             show the version and exit\n"
            "\n"
@@ -120,6 +139,8 @@ std::string helpText() {
            "Files:\n"
            "  " + std::string(HELP_DISPLAY_CONF) + "  full screen or not (kept from the last\n"
            "                        switch), scale, integer-scale; the options win\n"
+           "  last.s3r, best.s3r    the last game and the high score's game, as replays\n"
+           "                        (in " + std::string(HELP_PLAYER_FOLDER) + ")\n"
            "\n"
            "Environment:\n"
            "  SNAKE3_SCALE=N        the window scale when --scale is not given\n"
@@ -135,6 +156,7 @@ int runCommandLine(int argc, char** argv) {
     switch (line.action) {
     case CommandLine::Action::ShowHelp: std::fputs(helpText().c_str(), stdout); return 0;
     case CommandLine::Action::ShowVersion: std::fputs(versionText().c_str(), stdout); return 0;
+    case CommandLine::Action::Verify: return verifyReplayFile(line.replay);
     case CommandLine::Action::Fail: std::fprintf(stderr, "%s\n", line.message.c_str()); return 2;
     case CommandLine::Action::Play: break;
     }

@@ -12,6 +12,7 @@
 
 #include "../platform/files.h"
 #include "../platform/host_files.h"
+#include "replay_files.h"
 
 const std::wstring DATA_PATH = L"RESOURCES\\DATA\\";
 const std::wstring FILE_EXT = L".QZ3";
@@ -280,7 +281,7 @@ Settings::Options Settings::mergedOptions(const Options& onDisk) const {
     return out;
 }
 
-bool Settings::save(SaveOf what) {
+bool Settings::save(SaveOf what, const RecordReplay* record) {
     const std::string path = hostWriteTarget(hostSavePath(settingsPath()));
     const std::string folder = hostFolderOf(path);
     FileFailure failed;
@@ -299,6 +300,7 @@ bool Settings::save(SaveOf what) {
             // What another window saved since: its high score if higher, and
             // the options this window did not change.
             Settings onDisk = *this;
+            onDisk.highScore = -1;  // none until the file gives one
             std::string text, unread;
             if (had && readRegularFile(path, MAX_DATA_FILE, true, text, unread)) {
                 parseSettings(std::move(text), onDisk, nullptr);
@@ -307,6 +309,9 @@ bool Settings::save(SaveOf what) {
             Settings out = *this;
             out.setOptions(what == SaveOf::HighScore ? onDisk.options() : mergedOptions(onDisk.options()));
             ok = hostReplaceFile(path, out.fileText(), &failed);
+            if (ok && record != nullptr && record->bytes != nullptr && record->score > onDisk.highScore) {
+                writeReplayFile(folder + PATH_SEPARATOR + BEST_REPLAY, *record->bytes);
+            }
             if (ok && what == SaveOf::Options) {
                 setOptions(out.options());
                 filed = out.options();

@@ -9,6 +9,7 @@
 #include "../app/sounds.h"
 #include "../platform/sound.h"
 #include "board.h"
+#include "random.h"
 #include "snake.h"
 
 namespace {
@@ -81,7 +82,7 @@ void Food::erase() {
 }
 
 bool Food::place() {
-    const int r = std::rand();
+    const int r = gameRandom();
     if (chance * 100 < static_cast<double>(r % 100 + 1)) {
         return false;
     }

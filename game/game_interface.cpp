@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "../app/replay_files.h"
 #include "../app/settings.h"
 #include "../app/sounds.h"
 #include "../platform/clock.h"
@@ -18,6 +19,7 @@
 #include "board.h"
 #include "food.h"
 #include "message_interface.h"
+#include "replay_record.h"
 #include "snake.h"
 
 namespace {
@@ -116,9 +118,12 @@ int GameInterface::run() {
     Button button;
     auto panel = std::make_unique<MessageInterface>();
     auto snake = std::make_unique<Snake>();
+    // Every game is recorded, from its start to its end.
+    GameRecorder recorder;
 
     paint();
     panel->run();
+    recorder.begin(*snake);
     newGame(*snake);
     spawnFood(CELL_NORMAL_FOOD);
     // Only a focus loss during play pauses: forget one from the menu.
@@ -133,6 +138,7 @@ int GameInterface::run() {
     bool cameBack = false;
     auto pauseGame = [&] {
         cameBack = true;
+        recorder.pause();
         panel->paint();
         allowScreenSaver(true);
         {
@@ -140,6 +146,7 @@ int GameInterface::run() {
             pauseKeyLetGo = pause.run() == 0;
             pause.erase();
         }
+        recorder.resume();
         allowScreenSaver(false);
         takeFocusLost();  // nor one while paused
         restorePanel(*panel, *snake);
@@ -178,10 +185,11 @@ int GameInterface::run() {
         }
         button = columnButton(SLOT_BOTTOM, BACK_TO_MENU_CAPTION);
         if (button.isClicked()) {
+            saveLastReplay(recorder.finish(*snake, GameEnd::BackToMenu));
             return 0;  // the panel, clearing its area, and the snake go here
         }
 
-        const int result = snake->step();
+        const int result = recorder.step(*snake);
         if (result == STEP_DEAD) {
             rumblePads();
             cameBack = true;
@@ -190,11 +198,14 @@ int GameInterface::run() {
             // panel is only redrawn, with the new high score (or a higher one
             // another window saved) and any notice of a failed save, once
             // the player leaves that screen.
+            const std::string replay = recorder.finish(*snake, GameEnd::Death);
             const bool newRecord = snake->score > settings.highScore;
             if (newRecord) {
                 settings.highScore = snake->score;
-                settings.save(SaveOf::HighScore);
+                const RecordReplay record{snake->score, replay.empty() ? nullptr : &replay};
+                settings.save(SaveOf::HighScore, &record);
             }
+            saveLastReplay(replay);
             int choice = 0;
             allowScreenSaver(true);
             {
@@ -210,6 +221,7 @@ int GameInterface::run() {
             }
             clearRect(4, 4, 596, 596);
             redrawButtons();
+            recorder.begin(*snake);
             newGame(*snake);
             restorePanel(*panel, *snake);
             spawnFood(CELL_NORMAL_FOOD);

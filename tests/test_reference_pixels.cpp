@@ -17,6 +17,7 @@
 #include "app/sounds.h"
 #include "fixture.h"
 #include "game/board.h"
+#include "game/random.h"
 #include "platform/files.h"
 #include "platform/backend.h"
 #include "screens/main_interface.h"
@@ -258,7 +259,7 @@ TEST_F(ReferencePixels, MenuAndGameShowWhatThePlainReferenceDraws) {
     reference = &plain;
     ASSERT_TRUE(openWindow(WINDOW_WIDTH, WINDOW_HEIGHT, 0));
     setOrigin(10, 10);
-    std::srand(8);
+    seedGameRandom(8);
     settings.isWallHacker = 1;
     // Pacing starts from now, whatever an earlier test in this process left:
     // otherwise the menu's first wait may return before the first check and

@@ -254,7 +254,16 @@ std::uint32_t queuedBytes() { return audio.device != 0 ? out().queued(audio.devi
 
 sdlsystem::AudioOutput& sdlsystem::sdlAudioOutput() { return sdlOutput; }
 
+namespace {
+bool muted = false;
+}  // namespace
+
+void muteSounds(bool on) { muted = on; }
+
 void playSound(const std::wstring& path) {
+    if (muted) {
+        return;
+    }
     sdlsound::openDevice();
     if (audio.resting) {
         wake();
