@@ -363,7 +363,7 @@ bool decodeReplay(const std::string& bytes, Replay& replay, std::string& why) {
     }
     r.gameVersion = bytes.substr(versionAt, versionLength);
     for (char c : r.gameVersion) {
-        if (c < 0x21 || c > 0x7E) {
+        if (c < 0x20 || c > 0x7E) {
             why = "has a game version that is not plain text";
             return false;
         }
