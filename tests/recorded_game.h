@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "game/board.h"
 #include "game/game_interface.h"
@@ -36,22 +37,40 @@ inline Cell ahead(const Snake& snake, int direction) {
     return c;
 }
 
-// Free cells next to c: how much room a move there leaves.
+// How much room a move to c leaves: the free cells reachable from it, up
+// to a few hundred.
 inline int room(Cell c) {
-    int n = 0;
-    for (int d = 1; d <= 8; d += 2) {
-        const int x = c.x + directionDx(d), y = c.y + directionDy(d);
-        if (x > WALL_LOW && x < WALL_HIGH && y > WALL_LOW && y < WALL_HIGH && board[x][y] != CELL_SNAKE &&
-            board[x][y] != CELL_WALL) {
-            ++n;
+    constexpr int ENOUGH = 300;
+    static std::vector<std::uint32_t> seen(BOARD_CELLS * BOARD_CELLS, 0);
+    static std::uint32_t stamp = 0;
+    ++stamp;
+    std::vector<Cell> queue{c};
+    seen[static_cast<std::size_t>(c.x * BOARD_CELLS + c.y)] = stamp;
+    for (std::size_t i = 0; i < queue.size() && queue.size() < ENOUGH; ++i) {
+        for (int d = 1; d <= 8; d += 2) {
+            const int x = queue[i].x + directionDx(d), y = queue[i].y + directionDy(d);
+            const std::size_t at = static_cast<std::size_t>(x * BOARD_CELLS + y);
+            if (x > WALL_LOW && x < WALL_HIGH && y > WALL_LOW && y < WALL_HIGH && board[x][y] != CELL_SNAKE &&
+                seen[at] != stamp) {
+                seen[at] = stamp;
+                queue.push_back({x, y});
+            }
         }
     }
-    return n;
+    return static_cast<int>(std::min<std::size_t>(queue.size(), ENOUGH));
 }
 
-// Towards the nearest food that is not poisoned, among the moves that do
-// not hit anything, preferring room; now and then a random safe move.
+// As a player steers: on until the nearest food that is not poisoned lies
+// ahead or aside, then towards it, among the moves that do not hit
+// anything and leave room; now and then a turn for no reason.
 inline int choose(const Snake& snake, std::mt19937& random) {
+    const bool whim = random() % 64 == 0;
+    std::vector<Cell> foods;
+    for (int x = 1; x <= FIELD_LAST; ++x) {
+        for (int y = 1; y <= FIELD_LAST; ++y) {
+            if (isFoodCode(board[x][y]) && board[x][y] != CELL_POISONED_FOOD) foods.push_back({x, y});
+        }
+    }
     int best = snake.direction == 0 ? 1 : snake.direction;
     long bestScore = -1000000;
     for (int d = 1; d <= 8; ++d) {
@@ -60,17 +79,12 @@ inline int choose(const Snake& snake, std::mt19937& random) {
         const Cell c = ahead(snake, d);
         const std::uint32_t code = board[c.x][c.y];
         if (code == CELL_WALL || code == CELL_SNAKE || code == CELL_POISONED_FOOD) continue;
-        long score = 100L * room(c);
+        long score = 10L * room(c);
         long nearest = 1000;
-        for (int x = std::max(1, c.x - 30); x <= std::min(FIELD_LAST, c.x + 30); ++x) {
-            for (int y = std::max(1, c.y - 30); y <= std::min(FIELD_LAST, c.y + 30); ++y) {
-                if (isFoodCode(board[x][y]) && board[x][y] != CELL_POISONED_FOOD) {
-                    nearest = std::min<long>(nearest, std::abs(x - c.x) + std::abs(y - c.y));
-                }
-            }
-        }
-        score -= nearest;
-        score += static_cast<long>(random() % 8);
+        for (const Cell& f : foods) nearest = std::min<long>(nearest, std::abs(f.x - c.x) + std::abs(f.y - c.y));
+        score -= 2 * nearest;
+        if (d == snake.direction) score += 1;
+        if (whim) score += static_cast<long>(random() % 4);
         if (score > bestScore) {
             bestScore = score;
             best = d;
@@ -104,7 +118,7 @@ inline std::string playBotGame(const BotOptions& options, Snake& snake) {
         // Sleep until something is due, as the loop does, sometimes waking a
         // little late or early for a key.
         std::int64_t wait = snake.nextDue() - elapsedMs();
-        if (options.late && random() % 16 == 0) wait += random() % 4;
+        if (options.late && random() % 24 == 0) wait += random() % 3;
         if (options.late && random() % 32 == 0) wait = std::min<std::int64_t>(wait, 1);
         if (wait > 0) headless::advance(static_cast<std::uint64_t>(wait));
         if (elapsedMs() >= end) return recorder.finish(snake, GameEnd::BackToMenu);
