@@ -50,6 +50,9 @@ TEST(CommandLine, OptionsAndTheScaleVariable) {
         {{"--scale", "-1"}, nullptr, Action::Fail, 0, "--scale '-1'"},
         {{"--scale="}, nullptr, Action::Fail, 0, "--scale ''"},
         {{"--scale", "2x"}, nullptr, Action::Fail, 0, "--scale '2x'"},
+        {{"--verify"}, nullptr, Action::Fail, 0, "--verify needs a replay file"},
+        {{"--verify", "a.s3r", "--bogus"}, nullptr, Action::Verify, 0, ""},
+        {{"--scale", "2", "--verify=--help"}, nullptr, Action::Verify, 0, ""},
     };
     for (const Case& c : cases) {
         std::string name;
@@ -57,6 +60,7 @@ TEST(CommandLine, OptionsAndTheScaleVariable) {
         SCOPED_TRACE(name + "SNAKE3_SCALE=" + (c.variable ? c.variable : "(unset)"));
         const CommandLine line = parseCommandLine(c.args, c.variable);
         EXPECT_EQ(line.action, c.action);
+        if (c.action == Action::Verify) EXPECT_EQ(line.replay, c.args.back() == "--bogus" ? "a.s3r" : "--help");
         EXPECT_EQ(line.scale, c.scale);
         if (c.message.empty()) {
             EXPECT_EQ(line.message, "");
