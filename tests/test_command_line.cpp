@@ -60,7 +60,9 @@ TEST(CommandLine, OptionsAndTheScaleVariable) {
         SCOPED_TRACE(name + "SNAKE3_SCALE=" + (c.variable ? c.variable : "(unset)"));
         const CommandLine line = parseCommandLine(c.args, c.variable);
         EXPECT_EQ(line.action, c.action);
-        if (c.action == Action::Verify) EXPECT_EQ(line.replay, c.args.back() == "--bogus" ? "a.s3r" : "--help");
+        if (c.action == Action::Verify) {
+            EXPECT_EQ(line.replay, c.args.back() == "--bogus" ? "a.s3r" : "--help");
+        }
         EXPECT_EQ(line.scale, c.scale);
         if (c.message.empty()) {
             EXPECT_EQ(line.message, "");
