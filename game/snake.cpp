@@ -87,6 +87,7 @@ void Snake::init() {
     cellCode = static_cast<std::int32_t>(CELL_SNAKE);
     direction = 0;
     nextDirection = 0;
+    turnCount = 0;
     effect = EFFECT_NONE;
     effectDuration = 0;
     score = 0;
@@ -139,6 +140,17 @@ std::int64_t Snake::nextDue() const {
     return due;
 }
 
+void Snake::turn(int wanted) {
+    // A third turn replaces the second: it then follows the first.
+    const int kept = turnCount < 2 ? turnCount : 1;
+    const int before = kept == 0 ? direction : turns[kept - 1];
+    if (wanted < 1 || wanted > 8 || wanted == before || (before != 0 && (wanted - before == 4 || before - wanted == 4))) {
+        return;
+    }
+    turns[kept] = wanted;
+    turnCount = kept + 1;
+}
+
 int Snake::step() { return stepAt(elapsedMs()); }
 
 int Snake::stepAt(std::int64_t now) {
@@ -165,6 +177,11 @@ int Snake::pass(std::int64_t now) {
     lastStep = now;
     ++steps;
     trace(TraceEvent::SnakeStep);
+    if (turnCount > 0) {
+        nextDirection = turns[0];
+        turns[0] = turns[1];
+        --turnCount;
+    }
 
     for (Node* node = trail; node != head; node = node->prev) {
         node->x = node->prev->x;

@@ -108,7 +108,7 @@ inline std::string playBotGame(const BotOptions& options, Snake& snake) {
         const int result = recorder.step(snake);
         if (result == STEP_DEAD) return recorder.finish(snake, GameEnd::Death);
         if (result == static_cast<int>(CELL_NORMAL_FOOD)) screen.spawnAfterMeal();
-        if (result != STEP_NOT_DUE) snake.nextDirection = choose(snake, random);
+        if (result != STEP_NOT_DUE) snake.turn(choose(snake, random));
         if (options.pauses && random() % 2000 == 0) {
             recorder.pause();
             headless::advance(100 + random() % 3000);

@@ -10,6 +10,7 @@
 
 #include "../backend.h"
 #include "../display_conf.h"
+#include "../host_files.h"
 #include "../icon.h"
 #include "../scale.h"
 #include "../screensaver.h"
@@ -48,6 +49,19 @@ using namespace sdlwindow;
 
 namespace {
 
+// What only this file keeps of the window: how it opens, its frame rate,
+// and the screen saver.
+struct VideoState {
+    bool videoStarted = false;
+    std::uint64_t frameNs = NS_PER_S / DEFAULT_REFRESH_HZ;
+    int requestedScale = FITTING_WINDOW_SCALE;
+    bool startFullscreen = false;   // open in full screen
+    bool wholeFactorsOnly = false;  // full screen at whole factors only
+    bool saverAllowed = true;       // what the game asks: the screen saver may start
+    bool saverBlocked = false;      // what SDL was last told
+};
+VideoState video;
+
 std::string lastError;
 
 // The game's icon, at the size desktops show most.
@@ -76,7 +90,7 @@ int refreshRate(SDL_Window* window) {
 
 // Where the picture lies in a window surface of this size.
 View viewFor(int width, int height) {
-    return centredView(width, height, sdlsystem::isFullscreen(state.window) && state.wholeFactorsOnly);
+    return centredView(width, height, sdlsystem::isFullscreen(state.window) && video.wholeFactorsOnly);
 }
 
 // Called by present and serveFrame: the window shows all of its image again.
@@ -110,6 +124,16 @@ void present(RowSpan rows, bool redraw) {
 
 // The window's size when it is not in full screen: at the scale asked
 // for, or the largest that fits the usable area of the display it opens on.
+// The window's title: the program's file name without its folder and
+// extension, "snake3" where the system does not tell it.
+std::string windowTitle() {
+    const std::string path = hostExecutablePath();
+    std::string name = path.substr(path.find_last_of("/\\") + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name.empty() ? "snake3" : name;
+}
+
 View chooseWindowSize() {
     SDL_Rect usable{};
     if (!sdlsystem::displayLimitsWindow() ||
@@ -117,10 +141,10 @@ View chooseWindowSize() {
         usable = SDL_Rect{0, 0, 0, 0};  // no bound: the scale asked for, or 1
     }
     bool tooLarge = false;
-    const View view = windowView(state.requestedScale, usable.w, usable.h, &tooLarge);
+    const View view = windowView(video.requestedScale, usable.w, usable.h, &tooLarge);
     if (tooLarge) {
         std::fprintf(stderr, "snake3: scale %d makes a %d x %d window, which does not fit the screen (%d x %d usable)\n",
-                     state.requestedScale, view.width, view.height, usable.w, usable.h);
+                     video.requestedScale, view.width, view.height, usable.w, usable.h);
     }
     return view;
 }
@@ -131,9 +155,9 @@ void stopVideo() {
         SDL_DestroyWindow(state.window);
         state.window = nullptr;
     }
-    if (state.videoStarted) {
+    if (video.videoStarted) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        state.videoStarted = false;
+        video.videoStarted = false;
     }
 }
 
@@ -164,9 +188,9 @@ bool sdlwindow::serveFrame(std::uint64_t nowNs) {
         state.exposed = false;
         // Keep the frame rhythm when a frame came a little late; start a
         // new rhythm after a pause.
-        state.nextFrameNs += state.frameNs;
+        state.nextFrameNs += video.frameNs;
         if (state.nextFrameNs <= nowNs) {
-            state.nextFrameNs = nowNs + state.frameNs;
+            state.nextFrameNs = nowNs + video.frameNs;
         }
         return true;
     }
@@ -195,7 +219,7 @@ bool openWindow(int /*width*/, int /*height*/, int /*flags*/) {
         lastError = sdlsystem::noDisplay() + SDL_GetError();
         return false;
     }
-    state.videoStarted = true;
+    video.videoStarted = true;
     sdlsystem::videoStarted();
 
     std::string fontError;
@@ -205,11 +229,11 @@ bool openWindow(int /*width*/, int /*height*/, int /*flags*/) {
         return false;
     }
 
-    const std::string title = sdlsystem::programName();
+    const std::string title = windowTitle();
     const View size = chooseWindowSize();
     state.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                     size.height,
-                                    SDL_WINDOW_SHOWN | (state.startFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+                                    SDL_WINDOW_SHOWN | (video.startFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (state.window == nullptr) {
         lastError = std::string("cannot open the game window: ") + SDL_GetError();
         closeFont();
@@ -222,7 +246,7 @@ bool openWindow(int /*width*/, int /*height*/, int /*flags*/) {
     sdlsystem::windowOpened(state.window);
     state.eventsMayWait = true;  // the window's first events are on their way
 
-    state.frameNs = NS_PER_S / static_cast<std::uint64_t>(refreshRate(state.window));
+    video.frameNs = NS_PER_S / static_cast<std::uint64_t>(refreshRate(state.window));
     state.exposed = false;
     state.surfaceLost = false;
     state.buttons = 0;
@@ -230,8 +254,8 @@ bool openWindow(int /*width*/, int /*height*/, int /*flags*/) {
     state.shown = true;
     state.inputCame = false;
     state.view = View{0, 0, 0, 0};  // the first present lays the picture out
-    state.saverAllowed = true;
-    state.saverBlocked = false;
+    video.saverAllowed = true;
+    video.saverBlocked = false;
     sdltouch::reset();
     sdlpad::start();  // without pads when it can't
     readHeldKeys();
@@ -240,7 +264,7 @@ bool openWindow(int /*width*/, int /*height*/, int /*flags*/) {
     takeShownChange();
     state.pendingRows = NO_CHANGE;
     present(RowSpan{0, WINDOW_HEIGHT - 1}, true);  // the window starts black
-    state.nextFrameNs = sdlsystem::monotonicNs() + state.frameNs;
+    state.nextFrameNs = sdlsystem::monotonicNs() + video.frameNs;
 
     sdlsound::openDevice();
     return true;
@@ -276,8 +300,8 @@ void sdlwindow::toggleFullscreen() {
 }
 
 void sdlwindow::applyScreenSaver() {
-    const bool block = !state.saverAllowed && state.shown;
-    if (block == state.saverBlocked || state.window == nullptr) {
+    const bool block = !video.saverAllowed && state.shown;
+    if (block == video.saverBlocked || state.window == nullptr) {
         return;
     }
     if (block) {
@@ -286,19 +310,19 @@ void sdlwindow::applyScreenSaver() {
         SDL_EnableScreenSaver();
     }
     sdlsystem::screenSaverSet(block);
-    state.saverBlocked = block;
+    video.saverBlocked = block;
 }
 
 void allowScreenSaver(bool allow) {
-    state.saverAllowed = allow;
+    video.saverAllowed = allow;
     applyScreenSaver();
 }
 
-void setWindowScale(int scale) { state.requestedScale = scale; }
+void setWindowScale(int scale) { video.requestedScale = scale; }
 
 void setFullscreen(bool fullscreen, bool wholeFactorsOnly) {
-    state.startFullscreen = fullscreen;
-    state.wholeFactorsOnly = wholeFactorsOnly;
+    video.startFullscreen = fullscreen;
+    video.wholeFactorsOnly = wholeFactorsOnly;
 }
 
 bool windowShown() { return state.window == nullptr || state.shown; }

@@ -380,6 +380,46 @@ class Journeys(unittest.TestCase):
         self.quit_from_menu(game)
         self.assertEqual(settings_values(self.workdir)["highScore"], score)
 
+    def test_quick_u_turn(self):
+        """On a slow level, W and then A and S 20 ms apart: the snake moves one cell left, then goes down."""
+        self.use_test_level(os.path.join(self.workdir, "RESOURCES", "DATA"))
+        self.write_data("CUSTOM.QZ3", WALL_HACKER)  # the walls let it through, wherever it starts
+        game = self.start()
+        self.menu(game)
+        game.click_button(624, SLOT_1)  # START
+        img = self.shown(game, lambda img: column(img) == GAME_COLUMN and len(board_cells(img)) == 2 and
+                         set(board_cells(img).values()) == {WHITE}, "a new game")
+        cells = list(board_cells(img))
+        game.press("w")
+
+        def first_step_up():
+            now = board_cells(game.grab())
+            return next((c for c in cells if (c[0], (c[1] - 2) % 99 + 1) in now), None)
+        start = wait_for(first_step_up, "the snake's first step up")
+        food = cells[1] if start == cells[0] else cells[0]
+        # Both presses within one step of 100 ms, as a quick player makes them.
+        game.xdotool("key", "--delay", "20", "a", "s")
+        column_x = (start[0] - 2) % 99 + 1  # one cell left of the way up
+
+        def down_the_next_column(below=None):
+            def check():
+                snake = [c for c in board_cells(game.grab()) if c != food]
+                if len(snake) != 2 or snake[0][0] != snake[1][0]:
+                    return None
+                if snake[0][0] == start[0]:
+                    return None  # still on its way up
+                if snake[0][0] != column_x:
+                    raise TestFailure("the snake went on in column %d, not %d: %s" % (snake[0][0], column_x, snake))
+                ys = sorted(c[1] for c in snake)
+                lowest = ys[0] if ys[1] - ys[0] > 1 else ys[1]  # wrapped through the bottom wall: 99 and 1
+                return lowest if below is None or lowest == below % 99 + 1 else None
+            return check
+        lowest = wait_for(down_the_next_column(), "the snake one cell left, going straight")
+        wait_for(down_the_next_column(lowest), "the snake going down that column")
+        game.click_button(624, SLOT_BOTTOM)  # BACK TO MENU
+        self.menu(game)
+        self.quit_from_menu(game)
+
     def test_two_windows(self):
         """Two windows on one settings file: A's record stays when B then leaves OPTIONS, B's options stay, and
         B's next game shows A's record."""
