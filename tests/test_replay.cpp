@@ -426,13 +426,26 @@ protected:
 
 TEST_F(ReplayFiles, ANewRecordLeavesLastAndBestAndALowerScoreOnlyLast) {
     startWith(0);
+    // A pause on the way: P, then the pause screen's BACK.
+    headless::keyAt(headless::now() + 300, Key::P, true);
+    headless::keyAt(headless::now() + 350, Key::P, false);
+    fixture::clickButton(headless::now() + 800, BOTTOM);
     fixture::clickButton(headless::now() + 5000, PLAY_AGAIN);
     // The second game is left at once: its score 0 is no record.
     fixture::clickButton(headless::now() + 5100, BOTTOM);
     EXPECT_EQ(play(), 0);
 
     EXPECT_EQ(verifiedScore("best.s3r"), 10);
-    EXPECT_EQ(replayIn("best.s3r").outcome.end, GameEnd::Death);
+    const Replay best = replayIn("best.s3r");
+    EXPECT_EQ(best.outcome.end, GameEnd::Death);
+    const std::vector<ReplayEvent> events = eventsOf(best);
+    std::size_t pause = 0;
+    while (pause + 1 < events.size() && events[pause].kind != ReplayEvent::Kind::Pause) ++pause;
+    ASSERT_LT(pause + 1, events.size());
+    EXPECT_EQ(events[pause + 1].kind, ReplayEvent::Kind::Resume);
+    // From the pass after P went down (at most a step's wait late) to the click.
+    EXPECT_GE(events[pause + 1].value, 470u);
+    EXPECT_LE(events[pause + 1].value, 500u);
     EXPECT_EQ(verifiedScore("last.s3r"), 0);
     EXPECT_EQ(replayIn("last.s3r").outcome.end, GameEnd::BackToMenu);
     EXPECT_NE(fixture::readFile(settingsFile()).find("highScore = 10"), std::string::npos);
