@@ -7,8 +7,8 @@
 
 namespace {
 
-// The name of the one data file the game writes.
-const std::string SETTINGS_NAME = "CUSTOM.QZ3";
+// The file name of the one data file the game writes, in the player's folder (the game's own SETTINGS_NAME is its name without the extension).
+const std::string SETTINGS_FILE_NAME = "CUSTOM.QZ3";
 // Far more than any settings file needs.
 constexpr std::size_t MAX_SETTINGS_SIZE = 64 * 1024;
 
@@ -105,7 +105,7 @@ std::string hostPath(const std::wstring& dataPath) {
     if (data.empty()) return path;
     if (path == settingsFile()) {
         const std::string folder = playerFolder();
-        const std::string own = folder + PATH_SEPARATOR + SETTINGS_NAME;
+        const std::string own = folder + PATH_SEPARATOR + SETTINGS_FILE_NAME;
         if (!folder.empty() && preparePlayerFile(folder, own, data)) return own;
     }
     return data + PATH_SEPARATOR + path;
@@ -120,7 +120,7 @@ std::string hostSavePath(const std::wstring& dataPath) {
     if (data.empty() || path != settingsFile()) return hostPath(dataPath);
     const std::string folder = playerFolder();
     // No player's folder at all: a path that nobody can write.
-    if (folder.empty()) return UNUSABLE_FOLDER + (PATH_SEPARATOR + SETTINGS_NAME);
+    if (folder.empty()) return UNUSABLE_FOLDER + (PATH_SEPARATOR + SETTINGS_FILE_NAME);
     hostMakeFolders(folder, &madeFolderFailure);
-    return folder + PATH_SEPARATOR + SETTINGS_NAME;
+    return folder + PATH_SEPARATOR + SETTINGS_FILE_NAME;
 }

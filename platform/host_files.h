@@ -137,6 +137,11 @@ std::string hostPlayerFolder();
 // %APPDATA%\snake3, as hostPlayerFolder. Empty when there is none.
 std::string hostConfigFolder();
 
+// Called by hostInstalledDataFolder and by the window's title: the running
+// program's path, links resolved; empty when the system does not tell (the
+// web).
+std::string hostExecutablePath();
+
 // Called by hostPath when the game runs neither with SNAKE3_DATA_DIR nor in
 // a folder holding RESOURCES: the installed data folder, which holds
 // RESOURCES. On POSIX systems DATADIR/snake3 beside the executable (as the

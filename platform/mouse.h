@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
-// Message kinds, numbered as the game has always numbered them.
+// Message kinds. The numbers are Windows' own window messages (WM_MOUSEMOVE
+// 0x200, WM_LBUTTONDOWN 0x201, ... WM_MOUSEWHEEL 0x20A), which the game's
+// screens and its tests compare kinds with; the backends make them from
+// their own events.
 constexpr std::uint32_t MOUSE_MOVE = 512;
 constexpr std::uint32_t MOUSE_LEFT_DOWN = 513;
 constexpr std::uint32_t MOUSE_LEFT_UP = 514;

@@ -17,6 +17,8 @@ struct Rect {
 };
 
 // Text placement formats for drawTextInRect: one vertically centred line.
+// The numbers are Windows' DrawText flags DT_SINGLELINE | DT_VCENTER (0x24)
+// with DT_LEFT (0), DT_CENTER (1) or DT_RIGHT (2), which the screens pass.
 constexpr int TEXT_LEFT = 36;
 constexpr int TEXT_CENTER = 37;
 constexpr int TEXT_RIGHT = 38;
@@ -24,9 +26,12 @@ constexpr int TEXT_RIGHT = 38;
 constexpr int WINDOW_WIDTH = 814;
 constexpr int WINDOW_HEIGHT = 630;
 
-// Called once by the entry. Shows the window (client area width x height,
-// not resizable), resets colours, origin and batch mode, clears the canvas
-// to black. False, with the reason in windowError(), when there is no
+// Called once by the entry, as openWindow(WINDOW_WIDTH, WINDOW_HEIGHT, 0).
+// Shows the window, resets colours, origin and batch mode, clears the canvas
+// to black. The arguments are the caller's statement of what it draws on:
+// the canvas is always WINDOW_WIDTH x WINDOW_HEIGHT (the game's layout is
+// made for it) and no flag is defined, so the backends read none of them;
+// the window's size on screen is the scale's choice. False, with the reason in windowError(), when there is no
 // display or no usable font.
 bool openWindow(int width, int height, int flags);
 // The reason the last openWindow failed.

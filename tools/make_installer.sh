@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Windows installer (packaging/windows/snake3.nsi, with Debian's makensis) from the folder the portable zip is made of.
+# Builds the Windows installer (platform/windows/snake3.nsi, with Debian's makensis) from the folder the portable zip is made of.
 # Usage: tools/make_installer.sh --stage DIR --version VERSION --icon ICO --output SETUP.EXE
 #   --stage   the game as the zip holds it: snake3.exe, RESOURCES\, the font, ...
 #   --icon    the game's .ico (the build makes it), for the installer and the uninstaller
@@ -80,5 +80,5 @@ makensis -V2 -WX -INPUTCHARSET UTF8 \
     -DVERSION="$version" -DVI_VERSION="$vi_version" \
     -DPUBLISHER="$(nsis_text "$publisher")" -DCOPYRIGHT="$(nsis_text "$copyright")" \
     -DICON="$work/snake3.ico" -DFILES="$work/files.nsh" -DOUTFILE="$output" \
-    "$REPO/packaging/windows/snake3.nsi"
+    "$REPO/platform/windows/snake3.nsi"
 echo "make_installer.sh: $output (${#files[@]} files)"

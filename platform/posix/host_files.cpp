@@ -285,15 +285,26 @@ std::string hostPlayerFolder() { return xdgFolder("XDG_DATA_HOME", ".local/share
 
 std::string hostConfigFolder() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
 
+std::string hostExecutablePath() {
+    std::error_code error;
+    std::string path = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    if (error) return "";
+    // The program was replaced (a package upgrade) while it runs.
+    const std::string deleted = " (deleted)";
+    if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0) {
+        path.erase(path.size() - deleted.size());
+    }
+    return path;
+}
+
 const std::string& hostInstalledDataFolder() {
     // Beside the executable, where the build's layout puts it (../share/snake3
     // from bin/, ../share/games/snake3 from games/) or where the plain
     // layout does, so that a moved prefix still works; or else where the
     // build meant to install it.
     static const std::string folder = [] {
-        std::error_code error;
-        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-        if (!error) {
+        const std::filesystem::path exe = hostExecutablePath();
+        if (!exe.empty()) {
             for (const char* fromBin : {SNAKE3_DATA_FROM_BIN, "../share/snake3"}) {
                 const std::string beside = (exe.parent_path() / fromBin).lexically_normal().string();
                 if (hostIsFolder(beside + "/RESOURCES")) return beside;

@@ -1,4 +1,4 @@
-// What the SDL backend asks of the system it runs on: one implementation a system (linux/, windows/, web/), picked by CMake.
+// What the SDL backend asks of the system it runs on: one implementation a system (platform/linux/, platform/windows/, platform/web/), picked by CMake.
 #pragma once
 
 #include <SDL.h>
@@ -38,8 +38,6 @@ std::string noDisplay();
 // Called by openWindow before it sizes the window: false when the display's
 // size sets no bound to it (a page, which scales the canvas itself).
 bool displayLimitsWindow();
-// Called by openWindow: the window's title, the executable's name.
-std::string programName();
 // Called by openWindow once SDL's video has started (its signal handlers
 // are in place then), before the window is made.
 void videoStarted();

@@ -10,6 +10,7 @@
 
 #include "../backend.h"
 #include "../display_conf.h"
+#include "../host_files.h"
 #include "../icon.h"
 #include "../scale.h"
 #include "../screensaver.h"
@@ -110,6 +111,16 @@ void present(RowSpan rows, bool redraw) {
 
 // The window's size when it is not in full screen: at the scale asked
 // for, or the largest that fits the usable area of the display it opens on.
+// The window's title: the program's file name without its folder and
+// extension, "snake3" where the system does not tell it.
+std::string windowTitle() {
+    const std::string path = hostExecutablePath();
+    std::string name = path.substr(path.find_last_of("/\\") + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name.empty() ? "snake3" : name;
+}
+
 View chooseWindowSize() {
     SDL_Rect usable{};
     if (!sdlsystem::displayLimitsWindow() ||
@@ -205,7 +216,7 @@ bool openWindow(int /*width*/, int /*height*/, int /*flags*/) {
         return false;
     }
 
-    const std::string title = sdlsystem::programName();
+    const std::string title = windowTitle();
     const View size = chooseWindowSize();
     state.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                     size.height,

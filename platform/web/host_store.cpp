@@ -3,7 +3,7 @@
 
 #include <emscripten.h>
 
-// The work is done by the page's script (web/pre.js, Module.snake3Store);
+// The work is done by the page's script (platform/web/page/pre.js, Module.snake3Store);
 // each call below waits for it, and the game's loops wait with it.
 
 EM_ASYNC_JS(int, snake3StoreLock, (double patienceMs), { return await Module.snake3Store.lock(patienceMs); });

@@ -5,7 +5,7 @@
 #include "app/command_line.h"
 
 // The page shows its last page (status 0: after QUIT's farewell) or the
-// line the game said on stderr (web/shell.js). The runtime stays: a tab
+// line the game said on stderr (platform/web/page/shell.js). The runtime stays: a tab
 // cannot close itself, and there is nothing to tear down.
 EM_JS(void, snake3PageEnded, (int status), { Module.snake3Shell.ended(status); });
 

@@ -17,24 +17,24 @@ target_link_libraries(snake3 PRIVATE PkgConfig::FREETYPE)
 
 set_target_properties(snake3 PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${SNAKE3_WEB_PAGE_DIR})
 # The game's nested screen loops stay as they are: ASYNCIFY lets their
-# sleep give the browser its turn (platform/sdl/web/system.cpp). The data
+# sleep give the browser its turn (platform/web/system.cpp). The data
 # lands where the POSIX file calls look for an installed game's data.
 target_link_options(snake3 PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=33554432
   -sENVIRONMENT=web -sSTRICT_JS
   -lidbfs.js
-  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/platform/web/page/pre.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/RESOURCES/DATA@/usr/share/snake3/RESOURCES/DATA"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/RESOURCES/SOUNDS@/usr/share/snake3/RESOURCES/SOUNDS"
   "SHELL:--preload-file ${SNAKE3_WEB_FONT}@/usr/share/snake3/DejaVuSansCondensed-Bold.ttf")
-set_property(TARGET snake3 APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js)
+set_property(TARGET snake3 APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/page/pre.js)
 file(GLOB SNAKE3_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/RESOURCES/*/*)
 set_property(TARGET snake3 APPEND PROPERTY LINK_DEPENDS ${SNAKE3_DATA_FILES} ${SNAKE3_WEB_FONT})
 
 # The page around the game.
 add_custom_target(web_page ALL
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/shell.js
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/platform/web/page/index.html ${CMAKE_SOURCE_DIR}/platform/web/page/shell.js
           ${SNAKE3_WEB_PAGE_DIR}
-  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/shell.js
+  DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/page/index.html ${CMAKE_SOURCE_DIR}/platform/web/page/shell.js
   VERBATIM)

@@ -1,5 +1,6 @@
 // The game's file calls on Windows: wide-character calls throughout, the game's UTF-8 paths converted at the edge.
 #include "../host_files.h"
+#include "utf16.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -32,25 +33,6 @@ const GUID ROAMING_APP_DATA = {0x3eb685db, 0x65f9, 0x4cf6, {0xa0, 0x3a, 0xe3, 0x
 
 bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
-std::wstring widened(const std::string& text) {
-    if (text.empty()) return {};
-    const int size = static_cast<int>(text.size());
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(std::max(n, 0)), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), size, &out[0], n);
-    return out;
-}
-
-std::string narrowed(const wchar_t* text, std::size_t length) {
-    if (length == 0) return {};
-    const int size = static_cast<int>(length);
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text, size, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(std::max(n, 0)), '\0');
-    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text, size, &out[0], n, nullptr, nullptr);
-    return out;
-}
-
-std::string narrowed(const std::wstring& text) { return narrowed(text.data(), text.size()); }
 
 // A path as the wide-character calls take it: a long one in its \\?\ form,
 // made whole first (that form takes no "..", no "/" and no relative path).
@@ -153,7 +135,9 @@ std::string freshSuffix() {
     return out;
 }
 
-std::string executablePath() {
+}  // namespace
+
+std::string hostExecutablePath() {
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
         const DWORD n = GetModuleFileNameW(nullptr, &buffer[0], static_cast<DWORD>(buffer.size()));
@@ -174,7 +158,6 @@ std::string executablePath() {
     return narrowed(buffer);
 }
 
-}  // namespace
 
 bool readRegularFile(const std::string& path, std::size_t limit, bool truncate, std::string& text, std::string& why) {
     text.clear();
@@ -477,7 +460,7 @@ std::string hostConfigFolder() { return hostPlayerFolder(); }
 const std::string& hostInstalledDataFolder() {
     // The game ships as one folder: the program beside its RESOURCES.
     static const std::string folder = [] {
-        const std::string exe = executablePath();
+        const std::string exe = hostExecutablePath();
         return exe.empty() ? std::string(".") : hostFolderOf(exe);
     }();
     return folder;

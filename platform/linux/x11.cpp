@@ -14,7 +14,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
-#include "../sdl_window.h"
+#include "../sdl/sdl_window.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include "../system.h"
+#include "../sdl/system.h"
 
 namespace sdlx11 {
 

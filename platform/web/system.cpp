@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "../sdl_window.h"
-#include "../system.h"
+#include "../sdl/sdl_window.h"
+#include "../sdl/system.h"
 
 using sdlwindow::NS_PER_MS;
 
-// The page's script (web/pre.js, Module.snake3Page) listens to the same
+// The page's script (platform/web/page/pre.js, Module.snake3Page) listens to the same
 // input as SDL does and notes that some came; it wakes a sleep at once.
 
 // Sleeps until the time is up or input comes; 1 when input woke it.
@@ -34,15 +34,13 @@ EM_JS(void, snake3PageWindowOpened, (), { Module.snake3Page.windowOpened(); });
 
 // SDL takes the keys from the page's window (its default); the page lets
 // the browser's own keys (reloading, the developer tools) through before
-// SDL sees them (web/shell.js).
+// SDL sees them (platform/web/page/shell.js).
 void sdlsystem::prepareVideo() {}
 
 // The canvas keeps the picture's 814 x 630 pixels; the page scales it.
 bool sdlsystem::displayLimitsWindow() { return false; }
 
 std::string sdlsystem::noDisplay() { return "cannot open the game window: the page has no canvas for it: "; }
-
-std::string sdlsystem::programName() { return "snake3"; }
 
 void sdlsystem::videoStarted() {}
 
@@ -145,7 +143,7 @@ void sdlsystem::restoreStderr(int) {}
 
 bool sdlsystem::soundAllowed() { return snake3PageSoundAllowed() != 0; }
 
-// The browser's Web Audio (web/pre.js, Module.snake3Sound): each sound one
+// The browser's Web Audio (platform/web/page/pre.js, Module.snake3Sound): each sound one
 // buffer, played once; nothing runs while the game is silent.
 EM_JS(int, snake3SoundStart, (), { return Module.snake3Sound.start() ? 1 : 0; });
 EM_JS(int, snake3SoundOpen, (), { return Module.snake3Sound.open(); });

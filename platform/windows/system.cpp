@@ -7,9 +7,8 @@
 
 #include <timeapi.h>
 
-#include "../../files.h"
-#include "../sdl_window.h"
-#include "../system.h"
+#include "../sdl/sdl_window.h"
+#include "../sdl/system.h"
 
 using sdlwindow::NS_PER_S;
 using sdlwindow::NS_PER_MS;
@@ -131,24 +130,6 @@ void sdlsystem::prepareVideo() {
 
 std::string sdlsystem::noDisplay() {
     return "cannot open the game window: Windows' video did not start: ";
-}
-
-std::string sdlsystem::programName() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0) return "snake3";
-        if (n < path.size()) {
-            path.resize(n);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    const std::size_t slash = path.find_last_of(L"\\/");
-    std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.find_last_of(L'.');
-    if (dot != std::wstring::npos && dot > 0) name.erase(dot);
-    return name.empty() ? "snake3" : toUtf8(name);
 }
 
 void sdlsystem::videoStarted() {}

@@ -80,18 +80,18 @@ struct Presenter {
     int followUps = 0;  // commits of SDL's surface still due after showAgain
 };
 
-Presenter p;
+Presenter presenter;
 
 // Called by libwayland for each global of the compositor, during start's roundtrip.
 void onGlobal(void*, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version) {
-    if (std::strcmp(interface, wl_shm_interface.name) == 0 && p.shm == nullptr) {
-        p.shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
-    } else if (std::strcmp(interface, wl_compositor_interface.name) == 0 && p.compositor == nullptr) {
+    if (std::strcmp(interface, wl_shm_interface.name) == 0 && presenter.shm == nullptr) {
+        presenter.shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    } else if (std::strcmp(interface, wl_compositor_interface.name) == 0 && presenter.compositor == nullptr) {
         // Version 4 brings damage in buffer pixels.
-        p.compositor = static_cast<wl_compositor*>(
+        presenter.compositor = static_cast<wl_compositor*>(
             wl_registry_bind(registry, name, &wl_compositor_interface, std::min<std::uint32_t>(version, 4)));
-    } else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0 && p.subcompositor == nullptr) {
-        p.subcompositor =
+    } else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0 && presenter.subcompositor == nullptr) {
+        presenter.subcompositor =
             static_cast<wl_subcompositor*>(wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
     }
 }
@@ -108,18 +108,18 @@ const wl_buffer_listener bufferListener = {onRelease};
 
 // Called by image when the window's size changed, and by stop.
 void dropBuffers() {
-    for (Buffer& b : p.buffers) {
+    for (Buffer& b : presenter.buffers) {
         if (b.buffer != nullptr) wl_buffer_destroy(b.buffer);
         b = Buffer{};
     }
-    if (p.backdrop != nullptr) wl_buffer_destroy(p.backdrop);
-    p.backdrop = nullptr;
-    if (p.memory != MAP_FAILED) munmap(p.memory, p.memoryBytes);
-    p.memory = MAP_FAILED;
-    p.memoryBytes = 0;
-    if (p.picture != nullptr) SDL_FreeSurface(p.picture);
-    p.picture = nullptr;
-    p.changed = Area{};
+    if (presenter.backdrop != nullptr) wl_buffer_destroy(presenter.backdrop);
+    presenter.backdrop = nullptr;
+    if (presenter.memory != MAP_FAILED) munmap(presenter.memory, presenter.memoryBytes);
+    presenter.memory = MAP_FAILED;
+    presenter.memoryBytes = 0;
+    if (presenter.picture != nullptr) SDL_FreeSurface(presenter.picture);
+    presenter.picture = nullptr;
+    presenter.changed = Area{};
 }
 
 // Called by image: the picture and two buffers of this size, black, and
@@ -127,12 +127,12 @@ void dropBuffers() {
 bool makeBuffers(int width, int height) {
     const std::size_t stride = static_cast<std::size_t>(width) * 4;
     const std::size_t bytes = stride * static_cast<std::size_t>(height);
-    const std::size_t count = p.content != nullptr ? 3 : 2;
+    const std::size_t count = presenter.content != nullptr ? 3 : 2;
     if (width <= 0 || height <= 0 || stride > INT32_MAX || count * bytes > INT32_MAX) {
         return false;
     }
-    p.picture = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
-    if (p.picture == nullptr) {
+    presenter.picture = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+    if (presenter.picture == nullptr) {
         return false;
     }
     const int fd = memfd_create("snake3-frames", MFD_CLOEXEC);
@@ -144,31 +144,31 @@ bool makeBuffers(int width, int height) {
         close(fd);
         return false;
     }
-    p.memory = mmap(nullptr, count * bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (p.memory == MAP_FAILED) {
+    presenter.memory = mmap(nullptr, count * bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (presenter.memory == MAP_FAILED) {
         close(fd);
         return false;
     }
-    p.memoryBytes = count * bytes;
-    wl_shm_pool* pool = wl_shm_create_pool(p.shm, fd, static_cast<std::int32_t>(count * bytes));
+    presenter.memoryBytes = count * bytes;
+    wl_shm_pool* pool = wl_shm_create_pool(presenter.shm, fd, static_cast<std::int32_t>(count * bytes));
     close(fd);  // the compositor has its own
     auto make = [&](std::size_t i) {
         return wl_shm_pool_create_buffer(pool, static_cast<std::int32_t>(i * bytes), width, height,
                                          static_cast<std::int32_t>(stride), WL_SHM_FORMAT_XRGB8888);
     };
     for (std::size_t i = 0; i < 2; ++i) {
-        Buffer& b = p.buffers[i];
+        Buffer& b = presenter.buffers[i];
         b.buffer = make(i);
-        b.pixels = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(p.memory) + i * bytes);
+        b.pixels = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(presenter.memory) + i * bytes);
         wl_buffer_add_listener(b.buffer, &bufferListener, &b);
     }
-    if (p.content != nullptr) {
+    if (presenter.content != nullptr) {
         // SDL's surface keeps it for as long as the size lasts; it is never
         // given back, so it needs no listener.
-        p.backdrop = make(2);
-        wl_surface_attach(p.window, p.backdrop, 0, 0);
-        wl_surface_damage(p.window, 0, 0, INT32_MAX, INT32_MAX);
-        wl_surface_commit(p.window);
+        presenter.backdrop = make(2);
+        wl_surface_attach(presenter.window, presenter.backdrop, 0, 0);
+        wl_surface_damage(presenter.window, 0, 0, INT32_MAX, INT32_MAX);
+        wl_surface_commit(presenter.window);
     }
     wl_shm_pool_destroy(pool);  // the buffers keep it
     return true;
@@ -178,32 +178,32 @@ bool makeBuffers(int width, int height) {
 // compositor does not hold, which is then shown; nothing happens while it
 // holds both.
 void sendWaiting() {
-    if (p.changed.empty() || p.picture == nullptr) {
+    if (presenter.changed.empty() || presenter.picture == nullptr) {
         return;
     }
     Buffer* free = nullptr;
-    for (Buffer& b : p.buffers) {
+    for (Buffer& b : presenter.buffers) {
         if (!b.busy) free = &b;
     }
     if (free == nullptr) {
         return;  // settle sends it once one comes back
     }
-    for (Buffer& b : p.buffers) {
-        b.stale.widen(p.changed);
+    for (Buffer& b : presenter.buffers) {
+        b.stale.widen(presenter.changed);
     }
     const Area& a = free->stale;
-    const std::size_t width = static_cast<std::size_t>(p.picture->w);
+    const std::size_t width = static_cast<std::size_t>(presenter.picture->w);
     const std::size_t spanBytes = static_cast<std::size_t>(a.right - a.left + 1) * 4;
     for (int y = a.top; y <= a.bottom; ++y) {
         std::memcpy(free->pixels + static_cast<std::size_t>(y) * width + a.left,
-                    static_cast<const std::uint8_t*>(p.picture->pixels) + static_cast<std::size_t>(y) * p.picture->pitch +
+                    static_cast<const std::uint8_t*>(presenter.picture->pixels) + static_cast<std::size_t>(y) * presenter.picture->pitch +
                         static_cast<std::size_t>(a.left) * 4,
                     spanBytes);
     }
     free->stale = Area{};
     free->busy = true;
-    wl_surface* target = p.content != nullptr ? p.content : p.window;
-    const Area& c = p.changed;
+    wl_surface* target = presenter.content != nullptr ? presenter.content : presenter.window;
+    const Area& c = presenter.changed;
     wl_surface_attach(target, free->buffer, 0, 0);
     if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(target)) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
         wl_surface_damage_buffer(target, c.left, c.top, c.right - c.left + 1, c.bottom - c.top + 1);
@@ -211,15 +211,15 @@ void sendWaiting() {
         wl_surface_damage(target, 0, 0, INT32_MAX, INT32_MAX);
     }
     wl_surface_commit(target);
-    wl_display_flush(p.display);
-    p.changed = Area{};
+    wl_display_flush(presenter.display);
+    presenter.changed = Area{};
 }
 
 // Called by showAgain and eventsRead: SDL's surface is committed, and with
 // it what libdecor last drew of the title bar.
 void commitWindow() {
-    wl_surface_commit(p.window);
-    wl_display_flush(p.display);
+    wl_surface_commit(presenter.window);
+    wl_display_flush(presenter.display);
 }
 
 }  // namespace
@@ -229,53 +229,53 @@ bool sdlwayland::start(wl_display* display, wl_surface* window) {
     if (display == nullptr || window == nullptr) {
         return false;
     }
-    p.display = display;
-    p.window = window;
-    p.queue = wl_display_create_queue(display);
+    presenter.display = display;
+    presenter.window = window;
+    presenter.queue = wl_display_create_queue(display);
     // The registry is made through a wrapper of the display on our queue,
     // so that none of its events can reach SDL's queue first.
     auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
     wl_registry* registry = nullptr;
-    if (p.queue != nullptr && wrapper != nullptr) {
-        wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), p.queue);
+    if (presenter.queue != nullptr && wrapper != nullptr) {
+        wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), presenter.queue);
         registry = wl_display_get_registry(wrapper);
     }
     if (wrapper != nullptr) wl_proxy_wrapper_destroy(wrapper);
     if (registry != nullptr) {
         wl_registry_add_listener(registry, &registryListener, nullptr);
-        wl_display_roundtrip_queue(display, p.queue);
+        wl_display_roundtrip_queue(display, presenter.queue);
         wl_registry_destroy(registry);
     }
-    if (p.shm == nullptr) {
+    if (presenter.shm == nullptr) {
         stop();
         return false;
     }
-    if (p.compositor != nullptr && p.subcompositor != nullptr) {
+    if (presenter.compositor != nullptr && presenter.subcompositor != nullptr) {
         // Made from proxies on our queue, they are on it too.
-        p.content = wl_compositor_create_surface(p.compositor);
-        wl_region* none = wl_compositor_create_region(p.compositor);
-        wl_surface_set_input_region(p.content, none);  // the pointer reaches SDL's surface
+        presenter.content = wl_compositor_create_surface(presenter.compositor);
+        wl_region* none = wl_compositor_create_region(presenter.compositor);
+        wl_surface_set_input_region(presenter.content, none);  // the pointer reaches SDL's surface
         wl_region_destroy(none);
-        p.subsurface = wl_subcompositor_get_subsurface(p.subcompositor, p.content, p.window);
-        wl_subsurface_set_desync(p.subsurface);  // our commits show at once
+        presenter.subsurface = wl_subcompositor_get_subsurface(presenter.subcompositor, presenter.content, presenter.window);
+        wl_subsurface_set_desync(presenter.subsurface);  // our commits show at once
     }
     return true;
 }
 
 void sdlwayland::stop() {
     dropBuffers();
-    if (p.subsurface != nullptr) wl_subsurface_destroy(p.subsurface);
-    if (p.content != nullptr) wl_surface_destroy(p.content);
-    if (p.subcompositor != nullptr) wl_subcompositor_destroy(p.subcompositor);
-    if (p.compositor != nullptr) wl_compositor_destroy(p.compositor);
-    if (p.shm != nullptr) wl_shm_destroy(p.shm);
-    if (p.queue != nullptr) wl_event_queue_destroy(p.queue);
-    p = Presenter{};
+    if (presenter.subsurface != nullptr) wl_subsurface_destroy(presenter.subsurface);
+    if (presenter.content != nullptr) wl_surface_destroy(presenter.content);
+    if (presenter.subcompositor != nullptr) wl_subcompositor_destroy(presenter.subcompositor);
+    if (presenter.compositor != nullptr) wl_compositor_destroy(presenter.compositor);
+    if (presenter.shm != nullptr) wl_shm_destroy(presenter.shm);
+    if (presenter.queue != nullptr) wl_event_queue_destroy(presenter.queue);
+    presenter = Presenter{};
 }
 
-bool sdlwayland::active() { return p.shm != nullptr; }
+bool sdlwayland::active() { return presenter.shm != nullptr; }
 
-int sdlwayland::connection() { return p.display != nullptr ? wl_display_get_fd(p.display) : -1; }
+int sdlwayland::connection() { return presenter.display != nullptr ? wl_display_get_fd(presenter.display) : -1; }
 
 SDL_Surface* sdlwayland::image(SDL_Window* window) {
     if (!active()) {
@@ -284,41 +284,41 @@ SDL_Surface* sdlwayland::image(SDL_Window* window) {
     int width = 0;
     int height = 0;
     SDL_GetWindowSizeInPixels(window, &width, &height);
-    if (p.picture != nullptr && p.picture->w == width && p.picture->h == height) {
-        return p.picture;
+    if (presenter.picture != nullptr && presenter.picture->w == width && presenter.picture->h == height) {
+        return presenter.picture;
     }
     dropBuffers();
     if (!makeBuffers(width, height)) {
         dropBuffers();
         return nullptr;
     }
-    return p.picture;
+    return presenter.picture;
 }
 
 void sdlwayland::send(int left, int top, int right, int bottom) {
-    if (p.picture == nullptr) {
+    if (presenter.picture == nullptr) {
         return;
     }
-    Area area{std::max(left, 0), std::max(top, 0), std::min(right, p.picture->w - 1), std::min(bottom, p.picture->h - 1)};
-    p.changed.widen(area);
+    Area area{std::max(left, 0), std::max(top, 0), std::min(right, presenter.picture->w - 1), std::min(bottom, presenter.picture->h - 1)};
+    presenter.changed.widen(area);
     sendWaiting();
 }
 
 void sdlwayland::showAgain() {
-    if (p.picture == nullptr) {
+    if (presenter.picture == nullptr) {
         return;
     }
-    p.changed = Area{0, 0, p.picture->w - 1, p.picture->h - 1};
+    presenter.changed = Area{0, 0, presenter.picture->w - 1, presenter.picture->h - 1};
     sendWaiting();
-    if (p.content != nullptr) {
+    if (presenter.content != nullptr) {
         commitWindow();
-        p.followUps = 2;
+        presenter.followUps = 2;
     }
 }
 
 void sdlwayland::eventsRead() {
-    if (p.followUps > 0 && p.content != nullptr) {
-        --p.followUps;
+    if (presenter.followUps > 0 && presenter.content != nullptr) {
+        --presenter.followUps;
         commitWindow();
     }
 }
@@ -327,9 +327,9 @@ void sdlwayland::settle() {
     if (!active()) {
         return;
     }
-    wl_display_dispatch_queue_pending(p.display, p.queue);
+    wl_display_dispatch_queue_pending(presenter.display, presenter.queue);
     sendWaiting();
-    wl_display_flush(p.display);
+    wl_display_flush(presenter.display);
 }
 
 bool sdlwayland::readWhatCame() {
@@ -337,17 +337,17 @@ bool sdlwayland::readWhatCame() {
         return true;
     }
     // The read protocol: nothing may wait in our queue before a read.
-    while (wl_display_prepare_read_queue(p.display, p.queue) != 0) {
-        wl_display_dispatch_queue_pending(p.display, p.queue);
+    while (wl_display_prepare_read_queue(presenter.display, presenter.queue) != 0) {
+        wl_display_dispatch_queue_pending(presenter.display, presenter.queue);
     }
-    if (wl_display_read_events(p.display) != 0) {
+    if (wl_display_read_events(presenter.display) != 0) {
         return true;  // a broken connection: SDL's reading finds it
     }
-    const int ours = wl_display_dispatch_queue_pending(p.display, p.queue);
+    const int ours = wl_display_dispatch_queue_pending(presenter.display, presenter.queue);
     sendWaiting();
     // prepare_read succeeds only while SDL's own queue is empty.
-    if (ours > 0 && wl_display_prepare_read(p.display) == 0) {
-        wl_display_cancel_read(p.display);
+    if (ours > 0 && wl_display_prepare_read(presenter.display) == 0) {
+        wl_display_cancel_read(presenter.display);
         return false;
     }
     return true;

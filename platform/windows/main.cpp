@@ -7,22 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "../../app/command_line.h"
+#include "app/command_line.h"
 #include "../files.h"
 #include "../host_files.h"
+#include "utf16.h"
 
 namespace {
 
 // The log is started afresh (the old one kept as snake3.old.log) once it
 // grows past this.
 constexpr long long LOG_LIMIT = 64 * 1024;
-
-std::wstring wide(const std::string& text) {
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
-    if (size > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
-    return out;
-}
 
 // True when the process was given somewhere to write this stream: a
 // console, a file or a pipe (cmd's > and |, a test harness).
@@ -66,7 +60,7 @@ bool openLog(bool out, bool err, Log& log) {
     std::vector<std::wstring> candidates;
     std::string failure;
     const std::string folder = hostPlayerFolder();
-    if (!folder.empty() && hostMakeFolders(folder, &failure)) candidates.push_back(wide(folder) + L"\\snake3.log");
+    if (!folder.empty() && hostMakeFolders(folder, &failure)) candidates.push_back(widened(folder) + L"\\snake3.log");
     wchar_t temp[MAX_PATH + 1];
     const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
     if (n > 0 && n <= MAX_PATH) candidates.push_back(std::wstring(temp, n) + L"snake3.log");
@@ -99,14 +93,14 @@ std::wstring written(const Log& log) {
         while ((n = std::fread(buf, 1, sizeof buf, file)) > 0 && text.size() < LOG_LIMIT) text.append(buf, n);
     }
     std::fclose(file);
-    return wide(text);
+    return widened(text);
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     std::vector<std::string> args;
-    for (int i = 0; i < argc; ++i) args.push_back(toUtf8(argv[i]));
+    for (int i = 0; i < argc; ++i) args.push_back(narrowed(argv[i], wcslen(argv[i])));
     std::vector<char*> pointers;
     for (std::string& arg : args) pointers.push_back(arg.data());
     pointers.push_back(nullptr);
