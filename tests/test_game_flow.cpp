@@ -419,6 +419,54 @@ TEST_F(GameFlowTest, EveryPressTurnsAtAStepOfItsOwn) {
     setTraceRecorder(nullptr);
 }
 
+// Across a pause: a key pressed and let go while paused does nothing, and
+// one held through the resume counts as a press then.
+TEST_F(GameFlowTest, OnlyAKeyHeldThroughTheResumeTurns) {
+    struct Case {
+        std::string name;
+        bool holdThrough;  // S still down when BACK resumes
+        std::vector<HeadPath::Run> runs;
+    };
+    const std::vector<Case> cases = {
+        {"A tapped and S held during the pause: down after it", true, {{1, 0, 2}, {0, 1, 2}}},
+        {"A and S tapped during the pause: right on", false, {{1, 0, 4}}},
+    };
+    setTraceRecorder(HeadPath::onTrace);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t t0 = freshRun();
+        seedStart();
+        HeadPath::seen.clear();
+        HeadPath::heads.clear();
+        headless::at(t0 + 1, [] {
+            removeFoods();
+            HeadPath::seen = cellsHolding(CELL_SNAKE);
+        });
+        headless::keyAt(t0 + 1, Key::D, true);
+        headless::keyAt(t0 + 5, Key::D, false);
+        headless::keyAt(t0 + 50, Key::P, true);  // paused after the steps at 28 and 48
+        headless::keyAt(t0 + 55, Key::P, false);
+        headless::keyAt(t0 + 60, Key::A, true);
+        headless::keyAt(t0 + 62, Key::A, false);
+        headless::keyAt(t0 + 65, Key::S, true);
+        if (!c.holdThrough) headless::keyAt(t0 + 67, Key::S, false);
+        fixture::clickButton(t0 + 100, BOTTOM);  // BACK resumes
+        headless::at(t0 + 149, [] { HeadPath::look(); });
+        headless::keyAt(t0 + 150, Key::S, false);
+        fixture::clickButton(t0 + 150, BOTTOM);  // BACK TO MENU
+
+        EXPECT_EQ(play(), 0);
+        const auto runs = HeadPath::runs(start);
+        ASSERT_EQ(runs.size(), c.runs.size()) << describe(runs);
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].dx, c.runs[i].dx) << describe(runs);
+            EXPECT_EQ(runs[i].dy, c.runs[i].dy) << describe(runs);
+            EXPECT_GE(runs[i].steps, c.runs[i].steps) << describe(runs);
+        }
+    }
+    setTraceRecorder(nullptr);
+}
+
 TEST_F(GameFlowTest, HoldingPReopensThePauseUntilReleased) {
     headless::keyAt(1001, Key::D, true);  // asks for right, then lets go
     headless::keyAt(1003, Key::D, false);
