@@ -9,6 +9,7 @@
 #include "../platform/scale.h"
 #include "entry.h"
 #include "replay_files.h"
+#include "settings.h"
 
 namespace {
 
@@ -138,7 +139,8 @@ std::string helpText() {
            "\n"
            "Files:\n"
            "  " + std::string(HELP_DISPLAY_CONF) + "  full screen or not (kept from the last\n"
-           "                        switch), scale, integer-scale; the options win\n"
+           "                        switch), scale, integer-scale (the options win);\n"
+           "                        colours, classic or contrast (kept from OPTIONS)\n"
            "  last.s3r, best.s3r    the last game and the high score's game, as replays\n"
            "                        (in " + std::string(HELP_PLAYER_FOLDER) + ")\n"
            "\n"
@@ -168,6 +170,7 @@ int runCommandLine(int argc, char** argv) {
     if (!warning.empty()) {
         std::fprintf(stderr, "%s\n", warning.c_str());
     }
+    settings.contrastColours = conf.contrastColours;
     setWindowScale(line.scale != 0 ? line.scale : conf.scale);
     setFullscreen(line.fullscreen >= 0 ? line.fullscreen == 1 : conf.fullscreen, line.integerScale || conf.integerScale);
     return runProgram();

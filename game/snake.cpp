@@ -12,6 +12,7 @@
 #include "../platform/clock.h"
 #include "board.h"
 #include "food.h"
+#include "food_look.h"
 
 namespace {
 constexpr int DX[9] = {0, 1, 1, 0, -1, -1, -1, 0, 1};
@@ -24,6 +25,11 @@ int clampToInt(std::int64_t value) {
 }  // namespace
 
 Color effectColor(int effect) {
+    // With the contrast colours an effect has the colour of its food; the
+    // invisible snake stays black, the dead and the plain one grey and white.
+    if (settings.contrastColours && effect >= EFFECT_INVINCIBLE && effect < EFFECT_INVISIBLE) {
+        return contrastMark(static_cast<int>(CELL_NORMAL_FOOD) + effect).colour;
+    }
     switch (effect) {
     case EFFECT_INVINCIBLE: return COLOR_LIGHT_RED;
     case EFFECT_POISONED: return COLOR_LIGHT_MAGENTA;

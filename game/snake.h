@@ -23,7 +23,8 @@ constexpr int STEP_DEAD = -1;
 constexpr int STEP_NOT_DUE = 0;
 constexpr int STEP_MOVED = 1;
 
-// The colour in which a cell entered under the effect is painted.
+// The colour in which a cell entered under the effect is painted, in the
+// colours chosen.
 Color effectColor(int effect);
 
 // Directions 1 ... 8 clockwise from right (y grows downwards); 0 is no

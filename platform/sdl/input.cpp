@@ -67,7 +67,7 @@ void mouseButton(const SDL_MouseButtonEvent& e, bool down) {
 }
 
 // The close box, SIGINT and SIGTERM end the game at once: there is nothing
-// left to save, and the window goes with the X connection. Closing the
+// left to save, and the window goes with the process. Closing the
 // sound device would wait for SDL's audio thread to finish its buffer,
 // which some sound servers take most of a second to ask for.
 [[noreturn]] void quitNow() {

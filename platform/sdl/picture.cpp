@@ -230,7 +230,8 @@ bool changedColumns(int oy, const View& view, const Box& box, int& x0, int& coun
 // surface's pixel format, into out (bytes of them).
 void toSurfaceFormat(Uint32 format, const std::uint32_t* line, int count, std::uint32_t* out, std::size_t bytes) {
     if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-        // The usual X11 visual: 0xAARRGGBB; swap red and blue.
+        // The usual 32-bit window surface (X11's common visual among
+        // them): 0xAARRGGBB; swap red and blue.
         for (int i = 0; i < count; ++i) {
             const std::uint32_t p = line[i];
             out[i] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);

@@ -164,7 +164,7 @@ void stopVideo() {
 }  // namespace
 
 // Show a frame if the image changed (or the window needs one) and a frame
-// is due. True when it talked to X, which takes a while.
+// is due. True when it talked to the window system, which takes a while.
 bool sdlwindow::serveFrame(std::uint64_t nowNs) {
     const RowSpan change = takeShownChange();
     if (!change.empty()) {
@@ -181,8 +181,9 @@ bool sdlwindow::serveFrame(std::uint64_t nowNs) {
         if (state.exposed && !state.surfaceLost) {
             showWhole();
         }
-        // Waiting for X may have brought events in: Xlib queued them all,
-        // and eventsToRead finds them there.
+        // Waiting for the window system may have brought events in (Xlib
+        // queues them all while it waits for X): eventsToRead finds them
+        // there through the system's inputQueued.
         state.pendingRows = NO_CHANGE;
         state.surfaceLost = false;
         state.exposed = false;
@@ -208,6 +209,8 @@ bool openWindow(int /*width*/, int /*height*/, int /*flags*/) {
         return true;
     }
     lastError.clear();
+    // On X11, a compositor may keep compositing the window (it is no
+    // full-screen game that wants the compositor bypassed).
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // The game keeps the screen saver away during play only (allowScreenSaver).
