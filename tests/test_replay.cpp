@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(GameRandom, GivesTheDesignPlatformsSequence) {
+TEST(GameRandom, GivesTheKnownSequence) {
     // The first numbers of the generator seeded with 1, as every build of
     // the game must draw them.
     seedGameRandom(1);
@@ -137,7 +137,7 @@ TEST(ReplayFormat, RefusesMalformedInputWithOneClearReason) {
     laterFormat[4] = 2;
     std::string extra = bytes.substr(0, bytes.size() - 4) + "x";
     extra += bytes.substr(bytes.size() - 4);
-    Replay bigSteps = good, badChance = good, longVersion = good, badEnd = good, slowSnake = good;
+    Replay badChance = good, longVersion = good, badEnd = good, slowSnake = good;
     badChance.rules.poisoned.chance = std::nan("");
     slowSnake.rules.snakeDelay = MAX_SNAKE_DELAY + 1;
     longVersion.gameVersion = "3.2 with a name far too long for it";
@@ -176,7 +176,6 @@ TEST(ReplayFormat, RefusesMalformedInputWithOneClearReason) {
         {"a resume without a pause", withEvents(good, "\x0B" + end, 2), "resumes"},
         {"a step during a pause", withEvents(good, "\x07\x04" + end, 3), "during a pause"},
     };
-    (void)longVersion;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Replay out;
