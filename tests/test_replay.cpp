@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -327,6 +328,15 @@ TEST_F(ReplayGame, VerifyExitsZeroOneOrTwoWithOneLine) {
     fixture::writeFile(dir_ / "forged.s3r", encodeReplay(forged));
     fixture::writeFile(dir_ / "cut.s3r", bytes_.substr(0, bytes_.size() / 2));
     fs::create_directories(dir_ / "folder.s3r");
+    // Every file under the working folder, with its bytes.
+    auto everything = [this] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+            files[entry.path().string()] = entry.is_regular_file() ? fixture::readFile(entry.path()) : "";
+        }
+        return files;
+    };
+    const auto before = everything();
     struct Case {
         std::string file;
         int code;
@@ -354,6 +364,7 @@ TEST_F(ReplayGame, VerifyExitsZeroOneOrTwoWithOneLine) {
         EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 1);
     }
     EXPECT_NE(line.find("score " + std::to_string(replay.outcome.score) + " length "), std::string::npos);
+    EXPECT_TRUE(everything() == before) << "checking writes no file";
 }
 
 }  // namespace
