@@ -77,12 +77,13 @@ std::string shippedLanguageOf(const std::vector<std::string>& names) {
 }
 
 bool setLanguage(const std::string& code) {
-    std::string chosen = code.empty() ? shippedLanguageOf(systemLanguages()) : shippedLanguageOf({code});
-    const bool named = code.empty() || !chosen.empty();
-    if (chosen.empty()) chosen = "en";
+    // Closed first: the system's languages are then the player's own.
     forgetShown();
     closeCatalogue();
     current = "en";
+    std::string chosen = code.empty() ? shippedLanguageOf(systemLanguages()) : shippedLanguageOf({code});
+    const bool named = code.empty() || !chosen.empty();
+    if (chosen.empty()) chosen = "en";
     if (chosen == "en") return named;
     if (!openCatalogue(chosen)) return false;
     current = chosen;

@@ -55,11 +55,9 @@ def make_subset(ttc, index, po_path, out):
         chars.update(c for c in text if c != "\n")
     options = subset.Options()
     options.font_number = int(index)
-    options.layout_features = ["*"]
+    # The names kept whole: they carry the font's copyright and licence.
     options.name_IDs = ["*"]
-    options.name_languages = ["*"]
     options.notdef_outline = True
-    options.hinting = True
     font = subset.load_font(ttc, options)
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=[ord(c) for c in chars])

@@ -20,6 +20,11 @@
 namespace {
 
 bool catalogueOpen = false;
+// LANGUAGE as the player set it, while the game's choice stands in it.
+bool languageReplaced = false;
+bool playerHadLanguage = false;
+std::string playerLanguage;
+std::string replacement;
 
 std::string variable(const char* name) {
     const char* value = std::getenv(name);
@@ -77,7 +82,12 @@ bool openCatalogue(const std::string& code) {
     // gettext takes the language from LANGUAGE, which it reads only while
     // the messages' locale is not C: the player's own locale when it is
     // installed, else C.UTF-8.
+    const char* before = std::getenv("LANGUAGE");
+    playerHadLanguage = before != nullptr;
+    playerLanguage = before != nullptr ? before : "";
     if (setenv("LANGUAGE", code.c_str(), 1) != 0) return false;
+    languageReplaced = true;
+    replacement = code;
     const char* locale = std::setlocale(LC_MESSAGES, "");
     if (locale == nullptr || std::strcmp(locale, "C") == 0 || std::strcmp(locale, "POSIX") == 0) {
         locale = std::setlocale(LC_MESSAGES, "C.UTF-8");
@@ -93,7 +103,18 @@ bool openCatalogue(const std::string& code) {
     return true;
 }
 
-void closeCatalogue() { catalogueOpen = false; }
+// LANGUAGE is the player's again, unless changed since.
+void closeCatalogue() {
+    catalogueOpen = false;
+    if (!languageReplaced) return;
+    languageReplaced = false;
+    if (variable("LANGUAGE") != replacement) return;
+    if (playerHadLanguage) {
+        setenv("LANGUAGE", playerLanguage.c_str(), 1);
+    } else {
+        unsetenv("LANGUAGE");
+    }
+}
 
 std::string lookUpCatalogue(const std::string& english) {
     if (!catalogueOpen) return "";
