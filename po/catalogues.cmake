@@ -67,4 +67,6 @@ set(SNAKE3_XGETTEXT_OPTIONS --language=C++ --from-code=UTF-8 --keyword=tr --keyw
     --copyright-holder=Orlo --sort-by-file)
 add_custom_target(pot
   COMMAND ${XGETTEXT} ${SNAKE3_XGETTEXT_OPTIONS} --output=${CMAKE_SOURCE_DIR}/po/snake3.pot ${SNAKE3_TEXT_SOURCES}
+  COMMAND sed -i "1s/.*/# The texts of snake3 to translate, made by xgettext from the sources (the pot target)./"
+          ${CMAKE_SOURCE_DIR}/po/snake3.pot
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} VERBATIM)
