@@ -19,5 +19,10 @@ void closeCatalogue();
 // when it has none or none is open.
 std::string lookUpCatalogue(const std::string& english);
 
+// Where the game reads the catalogues itself (Windows, the web: see
+// platform/mo_catalogue.cpp): the folder holding them, from the system's
+// language.cpp.
+std::string catalogueFolder();
+
 // The name of the game's catalogue files: <folder>/<code>/LC_MESSAGES/snake3.mo.
 inline const char* const CATALOGUE_DOMAIN = "snake3";

@@ -6,9 +6,6 @@
 #include "host_files.h"
 #include "mo_file.h"
 
-// The folder of the catalogues on this system (platform/<system>/language.cpp).
-std::string catalogueFolder();
-
 namespace {
 
 // Far above the largest catalogue; a bigger file is not the game's.
