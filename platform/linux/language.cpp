@@ -97,6 +97,10 @@ bool openCatalogue(const std::string& code) {
         bind_textdomain_codeset(CATALOGUE_DOMAIN, "UTF-8") == nullptr) {
         return false;
     }
+    // The C library's own messages (strerror's, in the reasons the game
+    // prints) follow LANGUAGE too: in UTF-8 as well, not in the C locale's
+    // ASCII, which would make them question marks.
+    bind_textdomain_codeset("libc", "UTF-8");
     // Setting the domain again drops what gettext kept of the last language.
     textdomain(textdomain(nullptr));
     catalogueOpen = true;
