@@ -11,6 +11,7 @@
 #include "../platform/scale.h"
 #include "../platform/translate.h"
 #include "entry.h"
+#include "settings.h"
 
 namespace {
 
@@ -204,7 +205,7 @@ std::string helpText() {
                 19) +
            "\n" + tr("Files:") + "\n" +
            rows({{HELP_DISPLAY_CONF,
-                  tr("full screen or not (kept from the last\nswitch), scale, integer-scale; the options win")}},
+                  tr("full screen or not (kept from the last\nswitch), scale, integer-scale (the options win);\ncolours, classic or contrast (kept from OPTIONS)")}},
                 20) +
            "\n" + tr("Environment:") + "\n" +
            rows({{"SNAKE3_SCALE=N", tr("the window scale when --scale is not given")},
@@ -235,6 +236,7 @@ int runCommandLine(int argc, char** argv) {
     if (!warning.empty()) {
         std::fprintf(stderr, "%s\n", warning.c_str());
     }
+    settings.contrastColours = conf.contrastColours;
     setWindowScale(line.scale != 0 ? line.scale : conf.scale);
     setFullscreen(line.fullscreen >= 0 ? line.fullscreen == 1 : conf.fullscreen, line.integerScale || conf.integerScale);
     return runProgram();
