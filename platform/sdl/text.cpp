@@ -64,7 +64,11 @@ void chooseOwnFont() {
         ownFont = TTF_OpenFont(file.c_str(), fontSize);
         if (ownFont) break;
     }
-    if (ownFont) TTF_SetFontHinting(ownFont, TTF_HINTING_MONO);
+    if (ownFont) {
+        // As the game's font: the same pixels with HarfBuzz and without.
+        TTF_SetFontHinting(ownFont, TTF_HINTING_MONO);
+        TTF_SetFontKerning(ownFont, 0);
+    }
 }
 
 // The game's font when it has every character of text, else the
