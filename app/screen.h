@@ -31,6 +31,7 @@ struct PlacedText {
 
 // Captions of the column buttons that several screens share (translated,
 // as every caption, by Button::draw).
+// TRANSLATORS: each button caption fits its 150-pixel button: some 13 capitals.
 inline const std::wstring BACK_CAPTION = N_(L"BACK");
 inline const std::wstring QUIT_CAPTION = N_(L"QUIT");
 inline const std::wstring BACK_TO_MENU_CAPTION = N_(L"BACK TO MENU");
@@ -181,6 +182,7 @@ void eraseScreen();
 
 // Where the player is told that the settings file could not be written: the
 // lower part of the status panel, below the time left, empty outside a game.
+// TRANSLATORS: 138 pixels wide in the panel: some 14 capitals.
 inline const std::wstring SAVE_FAILED_TEXT = N_(L"SAVING FAILED !");
 constexpr Rect SAVE_NOTICE_RECT{630, 230, 768, 255};
 // Called by the screens that show the panel area after a save may have

@@ -18,6 +18,7 @@ const std::wstring DATA_PATH = L"RESOURCES\\DATA\\";
 const std::wstring FILE_EXT = L".QZ3";
 const std::wstring DIFFICULTY_PREFIX = L"DIF_";
 const std::wstring SETTINGS_NAME = L"CUSTOM";
+// TRANSLATORS: the options' values are 90 pixels wide: some 9 capitals.
 const std::wstring LEVEL_NAMES[4] = {N_(L"EASY"), N_(L"NORMAL"), N_(L"DIFFICULT"), N_(L"INSANE")};
 const std::wstring SWITCH_TEXT[2] = {N_(L"OFF"), N_(L"ON")};
 

@@ -23,6 +23,7 @@ struct LegendRow {
 };
 
 constexpr LegendRow LEGEND[5] = {
+    // TRANSLATORS: the legend's five names are 90 pixels wide: some 9 capitals each.
     {COLOR_LIGHT_RED, {650, 135, 660, 145}, {670, 130, 760, 150}, N_(L"INVINCIBLE")},
     {COLOR_LIGHT_MAGENTA, {650, 160, 660, 170}, {670, 155, 760, 175}, N_(L"POISONOUS")},
     {COLOR_LIGHT_GREEN, {650, 185, 660, 195}, {670, 180, 760, 200}, N_(L"SPEEDING")},

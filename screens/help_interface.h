@@ -7,6 +7,7 @@
 constexpr PlacedText HELP_THANKS{{0, 100, 600, 150}, N_(L"THANK YOU FOR PLAYING THIS GAME !")};
 constexpr PlacedText KEY_INFORMATION{{0, 200, 600, 225}, N_(L"- KEY INFORMATION -")};
 constexpr PlacedText KEY_LINES[] = {
+    // TRANSLATORS: the three lines beside the keys are 300 pixels wide each.
     {{250, 250, 550, 280}, N_(L"Press WASD to move in 4 directions.")},
     {{250, 285, 550, 315}, N_(L"And if you are a Master Snake,")},
     {{250, 320, 550, 350}, N_(L"you can then move in all 8 directions !")},
@@ -40,6 +41,7 @@ struct FoodLine {
 // swatch at (80, y) (with the contrast colours, the food's mark at twice its
 // size), in the foods' order, normal to invisible.
 constexpr FoodLine FOOD_LINES[] = {
+    // TRANSLATORS: each food's line is 500 pixels wide: some 70 letters.
     {455, COLOR_WHITE, N_(L"Normal: Basic food.")},
     {475, COLOR_LIGHT_RED, N_(L"Invincible: Immune to any effect, even the wall, gaining extra scores.")},
     {495, COLOR_LIGHT_MAGENTA, N_(L"Poisonous: DANGEROUS, causing continuous damage! (You may die.)")},

@@ -5,6 +5,7 @@
 
 // Pause: BACK_CAPTION at the bottom. Game over: this line over the panel,
 // PLAY AGAIN on top, BACK_TO_MENU_CAPTION at the bottom.
+// TRANSLATORS: 100 pixels wide in the panel: some 10 capitals.
 constexpr PlacedText GAME_OVER_LINE{{650, 90, 750, 120}, N_(L"GAME OVER !")};
 inline const std::wstring PLAY_AGAIN_CAPTION = N_(L"PLAY AGAIN");
 // Fatal error: these lines on the board and QUIT_CAPTION at the bottom.
