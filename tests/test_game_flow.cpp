@@ -285,6 +285,18 @@ struct HeadPath {
         if (event == TraceEvent::SnakeStep) look();
     }
 
+    // Follows the head from tick on, with no food on the board, until a
+    // last look at end.
+    static void follow(std::uint32_t tick, std::uint32_t end) {
+        seen.clear();
+        heads.clear();
+        headless::at(tick, [] {
+            removeFoods();
+            seen = cellsHolding(CELL_SNAKE);
+        });
+        headless::at(end, [] { look(); });
+    }
+
     // The moves as runs: direction (dx, dy) and how many steps in a row.
     struct Run {
         int dx, dy, steps;
@@ -312,6 +324,23 @@ std::string describe(const std::vector<HeadPath::Run>& runs) {
         text += "(" + std::to_string(r.dx) + "," + std::to_string(r.dy) + ")x" + std::to_string(r.steps) + " ";
     }
     return text;
+}
+
+// The head went from start in runs like want: the same directions, each
+// run as long as wanted (exact) or at least as long; the last run always
+// at least as long.
+void expectRuns(Cell start, const std::vector<HeadPath::Run>& want, bool exact) {
+    const auto runs = HeadPath::runs(start);
+    ASSERT_EQ(runs.size(), want.size()) << describe(runs);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(runs[i].dx, want[i].dx) << describe(runs);
+        EXPECT_EQ(runs[i].dy, want[i].dy) << describe(runs);
+        if (exact && i + 1 < runs.size()) {
+            EXPECT_EQ(runs[i].steps, want[i].steps) << describe(runs);
+        } else {
+            EXPECT_GE(runs[i].steps, want[i].steps) << describe(runs);
+        }
+    }
 }
 
 // Presses in play: each counts, in order, the newest wins over keys still
@@ -388,33 +417,53 @@ TEST_F(GameFlowTest, EveryPressTurnsAtAStepOfItsOwn) {
         settings.isMaster = c.master;
         const std::uint32_t t0 = freshRun();
         seedStart();
-        HeadPath::seen.clear();
-        HeadPath::heads.clear();
-        headless::at(t0 + 1, [] {
-            removeFoods();
-            HeadPath::seen = cellsHolding(CELL_SNAKE);
-        });
+        HeadPath::follow(t0 + 1, t0 + 149);
         for (const KeyEvent& k : c.keys) {
             headless::keyAt(t0 + k.at, k.key, k.down);
         }
-        headless::at(t0 + 149, [] { HeadPath::look(); });
         headless::at(t0 + 150, [&] {
             for (const KeyEvent& k : c.keys) headless::setKey(k.key, false);
         });
         fixture::clickButton(t0 + 150, BOTTOM);
 
         EXPECT_EQ(play(), 0);
-        const auto runs = HeadPath::runs(start);
-        ASSERT_EQ(runs.size(), c.runs.size()) << describe(runs);
-        for (std::size_t i = 0; i < runs.size(); ++i) {
-            EXPECT_EQ(runs[i].dx, c.runs[i].dx) << describe(runs);
-            EXPECT_EQ(runs[i].dy, c.runs[i].dy) << describe(runs);
-            if (i + 1 < runs.size()) {
-                EXPECT_EQ(runs[i].steps, c.runs[i].steps) << describe(runs);
-            } else {
-                EXPECT_GE(runs[i].steps, c.runs[i].steps) << describe(runs);
-            }
-        }
+        expectRuns(start, c.runs, true);
+    }
+    setTraceRecorder(nullptr);
+}
+
+// Across a pause: a key pressed and let go while paused does nothing, and
+// one held through the resume counts as a press then.
+TEST_F(GameFlowTest, OnlyAKeyHeldThroughTheResumeTurns) {
+    struct Case {
+        std::string name;
+        bool holdThrough;  // S still down when BACK resumes
+        std::vector<HeadPath::Run> runs;
+    };
+    const std::vector<Case> cases = {
+        {"A tapped and S held during the pause: down after it", true, {{1, 0, 2}, {0, 1, 2}}},
+        {"A and S tapped during the pause: right on", false, {{1, 0, 4}}},
+    };
+    setTraceRecorder(HeadPath::onTrace);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t t0 = freshRun();
+        seedStart();
+        HeadPath::follow(t0 + 1, t0 + 149);
+        headless::keyAt(t0 + 1, Key::D, true);
+        headless::keyAt(t0 + 5, Key::D, false);
+        headless::keyAt(t0 + 50, Key::P, true);  // paused after the steps at 28 and 48
+        headless::keyAt(t0 + 55, Key::P, false);
+        headless::keyAt(t0 + 60, Key::A, true);
+        headless::keyAt(t0 + 62, Key::A, false);
+        headless::keyAt(t0 + 65, Key::S, true);
+        if (!c.holdThrough) headless::keyAt(t0 + 67, Key::S, false);
+        fixture::clickButton(t0 + 100, BOTTOM);  // BACK resumes
+        headless::keyAt(t0 + 150, Key::S, false);
+        fixture::clickButton(t0 + 150, BOTTOM);  // BACK TO MENU
+
+        EXPECT_EQ(play(), 0);
+        expectRuns(start, c.runs, false);
     }
     setTraceRecorder(nullptr);
 }
