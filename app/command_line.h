@@ -1,4 +1,4 @@
-// The program's command line: --scale, --fullscreen, --window, --integer-scale, --verify, --help, --version, and SNAKE3_SCALE.
+// The program's command line: --scale, --fullscreen, --window, --integer-scale, --language, --verify, --help, --version, and SNAKE3_SCALE.
 #pragma once
 
 #include <string>
@@ -18,6 +18,9 @@ struct CommandLine {
     int fullscreen = -1;
     // --integer-scale: full screen at whole factors only.
     bool integerScale = false;
+    // --language CODE, the last one given (a shipped language); empty when
+    // none is, and the system's languages decide.
+    std::string language{};
     // Verify: the replay file to check.
     std::string replay{};
 };
@@ -25,7 +28,9 @@ struct CommandLine {
 // Reads the arguments after the program name, left to right: the first
 // --help, --version or --verify FILE decides, an unknown option or a bad
 // --scale fails.
-// --fullscreen and --window: the last one given wins.
+// --fullscreen and --window: the last one given wins, and so does
+// --language (which runCommandLine has applied before parsing, so that the
+// help and the errors are in its language).
 // scaleVariable is the value of SNAKE3_SCALE (nullptr when unset); --scale
 // wins over it, and a bad value is ignored with a warning.
 CommandLine parseCommandLine(const std::vector<std::string>& args, const char* scaleVariable);

@@ -12,14 +12,16 @@
 
 #include "../platform/files.h"
 #include "../platform/host_files.h"
+#include "../platform/translate.h"
 #include "replay_files.h"
 
 const std::wstring DATA_PATH = L"RESOURCES\\DATA\\";
 const std::wstring FILE_EXT = L".QZ3";
 const std::wstring DIFFICULTY_PREFIX = L"DIF_";
 const std::wstring SETTINGS_NAME = L"CUSTOM";
-const std::wstring LEVEL_NAMES[4] = {L"EASY", L"NORMAL", L"DIFFICULT", L"INSANE"};
-const std::wstring SWITCH_TEXT[2] = {L"OFF", L"ON"};
+// TRANSLATORS: the options' values are 90 pixels wide: some 9 capitals.
+const std::wstring LEVEL_NAMES[4] = {N_(L"EASY"), N_(L"NORMAL"), N_(L"DIFFICULT"), N_(L"INSANE")};
+const std::wstring SWITCH_TEXT[2] = {N_(L"OFF"), N_(L"ON")};
 
 Settings settings;
 
@@ -319,8 +321,8 @@ bool Settings::save(SaveOf what, const RecordReplay* record) {
         }
     }
     if (!ok) {
-        std::fprintf(stderr, "snake3: settings not saved: %s%s%s%s\n", failed.step.c_str(), failed.where.c_str(),
-                     failed.why.empty() ? "" : ": ", failed.why.c_str());
+        const std::string reason = failed.step + failed.where + (failed.why.empty() ? "" : ": ") + failed.why;
+        std::fprintf(stderr, "%s\n", fill(tr("snake3: settings not saved: %s"), {reason}).c_str());
     }
     saveFailed = !ok;
     return ok;

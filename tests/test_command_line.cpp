@@ -12,6 +12,7 @@
 
 #include "app/command_line.h"
 #include "platform/display_conf.h"
+#include "platform/translate.h"
 #include "system.h"
 
 namespace {
@@ -327,6 +328,26 @@ TEST(CommandLine, HelpVersionAndErrorsEndTheProgramBeforeAnyWindow) {
 
     EXPECT_EQ(run({"--scale", "9"}, out, err), 2);
     EXPECT_EQ(err, "snake3: --scale '9': the scale must be a whole number from 1 to 4 (see snake3 --help)\n");
+}
+
+TEST(CommandLine, LanguageChoosesTheLanguageOfTheHelpAndTheErrors) {
+    std::string out, err;
+    EXPECT_EQ(run({"--language", "de", "--help"}, out, err), 0);
+    EXPECT_NE(out.find("Tasten (nach ihrem Platz auf der Tastatur"), std::string::npos) << out;
+    // The options and the languages keep their own names.
+    for (const char* kept : {"--language CODE", "--scale N", "pt_BR  Português (Brasil)", "ja     日本語"}) {
+        EXPECT_NE(out.find(kept), std::string::npos) << kept;
+    }
+
+    EXPECT_EQ(run({"--language=fr", "--bogus"}, out, err), 2);
+    EXPECT_EQ(err, "snake3 : option inconnue '--bogus' (voir snake3 --help)\n");
+
+    EXPECT_EQ(run({"--language", "xx"}, out, err), 2);
+    EXPECT_EQ(err, "snake3: --language 'xx': the language must be one of en, de, fr, es, it, pt_BR, nl, pl, cs, tr, ru, "
+                   "uk, el, zh_CN, ja, ko (see snake3 --help)\n");
+    EXPECT_EQ(run({"--language"}, out, err), 2);
+    EXPECT_NE(err.find("--language needs a language"), std::string::npos) << err;
+    setLanguage("en");
 }
 
 }  // namespace

@@ -28,6 +28,16 @@ target_link_options(snake3 PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/RESOURCES/DATA@/usr/share/snake3/RESOURCES/DATA"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/RESOURCES/SOUNDS@/usr/share/snake3/RESOURCES/SOUNDS"
   "SHELL:--preload-file ${SNAKE3_WEB_FONT}@/usr/share/snake3/DejaVuSansCondensed-Bold.ttf")
+# The catalogues and the fonts of Chinese, Japanese and Korean (po/catalogues.cmake).
+foreach(language IN LISTS SNAKE3_LANGUAGES)
+  target_link_options(snake3 PRIVATE "SHELL:--preload-file ${CMAKE_BINARY_DIR}/locale/${language}/LC_MESSAGES/snake3.mo@/usr/share/snake3/locale/${language}/LC_MESSAGES/snake3.mo")
+endforeach()
+foreach(font IN LISTS SNAKE3_FONT_SUBSETS)
+  get_filename_component(name ${font} NAME)
+  target_link_options(snake3 PRIVATE "SHELL:--preload-file ${font}@/usr/share/snake3/${name}")
+endforeach()
+add_dependencies(snake3 catalogues)
+set_property(TARGET snake3 APPEND PROPERTY LINK_DEPENDS ${SNAKE3_CATALOGUES} ${SNAKE3_FONT_SUBSETS})
 set_property(TARGET snake3 APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/page/pre.js)
 file(GLOB SNAKE3_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/RESOURCES/*/*)
 set_property(TARGET snake3 APPEND PROPERTY LINK_DEPENDS ${SNAKE3_DATA_FILES} ${SNAKE3_WEB_FONT})

@@ -53,64 +53,71 @@ async function scoreOnce(player) {
   await player.runIntoWall();
 }
 
+// The page's menu, read back from the canvas, equals the desktop game's, started
+// with gameArgs; the browser's language is locale.
+async function menuMatchesDesktop(t, { locale = 'en-US', gameArgs = [] } = {}) {
+  const linuxGame = process.env.SNAKE3_GAME || path.join(REPO, 'build', 'snake3');
+  if (!existsSync(linuxGame)) {
+    t.skip(`no desktop game at ${linuxGame} to compare with (build it, or set SNAKE3_GAME)`);
+    return;
+  }
+  const scratch = mkdtempSync(path.join(tmpdir(), 'snake3-desktop-menu-'));
+  try {
+    const shot = path.join(scratch, 'menu.rgb');
+    const run = spawnSync('python3', [path.join(REPO, 'tests', 'web', 'desktop_menu.py'), linuxGame, shot, ...gameArgs],
+      { encoding: 'utf8', timeout: 120000 });
+    assert.equal(run.status, 0, `the desktop game's menu could not be read: ${run.stderr}`);
+    const desktop = readFileSync(shot);
+
+    const context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT }, locale });
+    const { page } = await openGame(context, server.url);
+    await menu(page);
+    // A tab of exactly 814 x 630 shows the canvas pixel for pixel.
+    assert.deepEqual(await page.locator('#canvas').boundingBox(), { x: 0, y: 0, width: WIDTH, height: HEIGHT });
+    const web = await canvasPixels(page);
+    await context.close();
+
+    const rgb = (img, x, y, stride) => { const i = (y * WIDTH + x) * stride; return (img[i] << 16) | (img[i + 1] << 8) | img[i + 2]; };
+    // The title wanders over the board: everything else is compared in
+    // place, the title as the box its pixels fill, wherever that is.
+    const board = (x, y) => x >= win(4) && x < win(597) && y >= win(4) && y < win(597);
+    const differ = [];
+    const boxes = [[], []];
+    for (let y = 0; y < HEIGHT; y++) {
+      for (let x = 0; x < WIDTH; x++) {
+        const d = rgb(desktop, x, y, 3);
+        const w = rgb(web, x, y, 4);
+        if (board(x, y)) {
+          if (d !== 0) boxes[0].push([x, y]);
+          if (w !== 0) boxes[1].push([x, y]);
+        } else if (d !== w && differ.length < 10) {
+          differ.push(`(${x}, ${y}): desktop ${d.toString(16)}, web ${w.toString(16)}`);
+        }
+      }
+    }
+    assert.deepEqual(differ, [], 'pixels outside the board differ');
+    const bounds = (pts) => pts.reduce((b, [x, y]) => [Math.min(b[0], x), Math.min(b[1], y), Math.max(b[2], x), Math.max(b[3], y)],
+      [WIDTH, HEIGHT, -1, -1]);
+    const [dBox, wBox] = boxes.map(bounds);
+    assert.ok(dBox[2] >= 0 && wBox[2] >= 0, 'a title on both boards');
+    assert.deepEqual([dBox[2] - dBox[0], dBox[3] - dBox[1]], [wBox[2] - wBox[0], wBox[3] - wBox[1]], 'the title boxes differ in size');
+    let titleDiffers = 0;
+    for (let y = 0; y <= dBox[3] - dBox[1]; y++) {
+      for (let x = 0; x <= dBox[2] - dBox[0]; x++) {
+        if (rgb(desktop, dBox[0] + x, dBox[1] + y, 3) !== rgb(web, wBox[0] + x, wBox[1] + y, 4)) titleDiffers++;
+      }
+    }
+    assert.equal(titleDiffers, 0, 'pixels of the title differ');
+  } finally {
+    rmSync(scratch, { recursive: true, force: true });
+  }
+}
+
 describe('web page', () => {
-  test('the menu read back from the canvas equals the desktop game\'s', async (t) => {
-    const linuxGame = process.env.SNAKE3_GAME || path.join(REPO, 'build', 'snake3');
-    if (!existsSync(linuxGame)) {
-      t.skip(`no desktop game at ${linuxGame} to compare with (build it, or set SNAKE3_GAME)`);
-      return;
-    }
-    const scratch = mkdtempSync(path.join(tmpdir(), 'snake3-desktop-menu-'));
-    try {
-      const shot = path.join(scratch, 'menu.rgb');
-      const run = spawnSync('python3', [path.join(REPO, 'tests', 'web', 'desktop_menu.py'), linuxGame, shot],
-        { encoding: 'utf8', timeout: 120000 });
-      assert.equal(run.status, 0, `the desktop game's menu could not be read: ${run.stderr}`);
-      const desktop = readFileSync(shot);
+  test('the menu read back from the canvas equals the desktop game\'s', (t) => menuMatchesDesktop(t));
 
-      const context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT } });
-      const { page } = await openGame(context, server.url);
-      await menu(page);
-      // A tab of exactly 814 x 630 shows the canvas pixel for pixel.
-      assert.deepEqual(await page.locator('#canvas').boundingBox(), { x: 0, y: 0, width: WIDTH, height: HEIGHT });
-      const web = await canvasPixels(page);
-      await context.close();
-
-      const rgb = (img, x, y, stride) => { const i = (y * WIDTH + x) * stride; return (img[i] << 16) | (img[i + 1] << 8) | img[i + 2]; };
-      // The title wanders over the board: everything else is compared in
-      // place, the title as the box its pixels fill, wherever that is.
-      const board = (x, y) => x >= win(4) && x < win(597) && y >= win(4) && y < win(597);
-      const differ = [];
-      const boxes = [[], []];
-      for (let y = 0; y < HEIGHT; y++) {
-        for (let x = 0; x < WIDTH; x++) {
-          const d = rgb(desktop, x, y, 3);
-          const w = rgb(web, x, y, 4);
-          if (board(x, y)) {
-            if (d !== 0) boxes[0].push([x, y]);
-            if (w !== 0) boxes[1].push([x, y]);
-          } else if (d !== w && differ.length < 10) {
-            differ.push(`(${x}, ${y}): desktop ${d.toString(16)}, web ${w.toString(16)}`);
-          }
-        }
-      }
-      assert.deepEqual(differ, [], 'pixels outside the board differ');
-      const bounds = (pts) => pts.reduce((b, [x, y]) => [Math.min(b[0], x), Math.min(b[1], y), Math.max(b[2], x), Math.max(b[3], y)],
-        [WIDTH, HEIGHT, -1, -1]);
-      const [dBox, wBox] = boxes.map(bounds);
-      assert.ok(dBox[2] >= 0 && wBox[2] >= 0, 'a title on both boards');
-      assert.deepEqual([dBox[2] - dBox[0], dBox[3] - dBox[1]], [wBox[2] - wBox[0], wBox[3] - wBox[1]], 'the title boxes differ in size');
-      let titleDiffers = 0;
-      for (let y = 0; y <= dBox[3] - dBox[1]; y++) {
-        for (let x = 0; x <= dBox[2] - dBox[0]; x++) {
-          if (rgb(desktop, dBox[0] + x, dBox[1] + y, 3) !== rgb(web, wBox[0] + x, wBox[1] + y, 4)) titleDiffers++;
-        }
-      }
-      assert.equal(titleDiffers, 0, 'pixels of the title differ');
-    } finally {
-      rmSync(scratch, { recursive: true, force: true });
-    }
-  });
+  test('a browser that prefers German shows the menu in German, as the desktop game does with --language de',
+    (t) => menuMatchesDesktop(t, { locale: 'de-DE', gameArgs: ['--language', 'de'] }));
 
   test('a game by keyboard alone, PLAY AGAIN, the record kept over a reload, then QUIT without a console complaint', async () => {
     const context = await browser.newContext({ viewport: { width: 1000, height: 700 } });
