@@ -180,6 +180,10 @@ Module['snake3Page'] = (function () {
   var activated = false; // the player clicked, tapped or pressed a key
   var context2d = null;  // the canvas's
   var image = null;      // the last rectangle's pixels, kept for the next of its size
+  var shown = false;     // the first picture is on the canvas
+  var sleeps = 0;        // how many times the game slept (tools/measure_web.sh counts its wakes)
+  var SOUNDS = '/usr/share/snake3/RESOURCES/SOUNDS';
+  var soundsHere = false;  // the sounds' package has arrived
 
   function noteInput(e) {
     // What browsers take for the player's own act (not a mouse that moves).
@@ -200,8 +204,12 @@ Module['snake3Page'] = (function () {
 
   return {
     sleep: function (ms) {
+      sleeps++;
       return new Promise(function (resolve) {
         if (came) return setTimeout(function () { resolve(1); }, 0);
+        // A hidden tab shows nothing and its game stands paused: it wakes at
+        // most once a second (coming back into view is input, which wakes it).
+        if (document.hidden) ms = Math.max(ms, 1000);
         // Browsers count whole milliseconds: rounded down, the timer would
         // end a little early, and the game would sleep once more for the rest.
         var timer = setTimeout(function () { wake = null; resolve(0); }, Math.ceil(ms));
@@ -221,7 +229,14 @@ Module['snake3Page'] = (function () {
         data.set(HEAPU8.subarray(from, from + w * 4), row * w * 4);
       }
       context2d.putImageData(image, x, y);
+      if (!shown) {
+        shown = true;
+        if (window.performance && performance.mark) performance.mark('snake3-first-picture');
+        var page = Module['snake3Shell'];
+        if (page && page.shown) page.shown();
+      }
     },
+    sleeps: function () { return sleeps; },
     inputCame: function () { return came; },
     eventsRead: function () { came = false; },
     fullscreen: function () { return !!document.fullscreenElement; },
@@ -231,8 +246,18 @@ Module['snake3Page'] = (function () {
       var page = Module['snake3Shell'];
       return page ? page.switchFullscreen(on) : Promise.resolve(0);
     },
+    // After the player's first act, once the sounds' package (which the
+    // page loads after the first picture) has filled their folder.
     soundAllowed: function () {
-      return navigator.userActivation ? navigator.userActivation.hasBeenActive : activated;
+      if (!(navigator.userActivation ? navigator.userActivation.hasBeenActive : activated)) return false;
+      if (!soundsHere) {
+        try {
+          soundsHere = FS.readdir(SOUNDS).length > 2;  // more than . and ..
+        } catch (e) {
+          soundsHere = false;
+        }
+      }
+      return soundsHere;
     },
     windowOpened: function () {
       var page = Module['snake3Shell'];

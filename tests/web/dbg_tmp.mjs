@@ -1,0 +1,12 @@
+import { launch, startServer, openGame, menu, sleep } from './harness.mjs';
+const server = await startServer();
+const browser = await launch();
+const context = await browser.newContext({ viewport: { width: 814, height: 630 } });
+const { page, messages } = await openGame(context, server.url);
+page.on('console', (m) => console.log('console', m.type(), m.text()));
+await menu(page);
+await sleep(2000);
+console.log(await page.evaluate(() => { try { return FS.readdir('/usr/share/snake3/RESOURCES/SOUNDS'); } catch (e) { return 'ERR ' + e; } }));
+console.log(await page.evaluate(async () => [!!navigator.serviceWorker.controller, JSON.stringify(await navigator.serviceWorker.getRegistrations().then(r => r.map(x => [x.active && x.active.state, x.installing && x.installing.state, x.waiting && x.waiting.state]))), await caches.keys()]));
+console.log(messages);
+await browser.close(); server.stop();
