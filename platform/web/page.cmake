@@ -16,11 +16,14 @@ endif()
 set_property(TARGET snake3 PROPERTY SOURCES ${WEB_SOURCE}/main.cpp)
 
 # Every byte is downloaded: the game's code is built for size, without the
-# exceptions and run-time type information it never uses.
+# exceptions and run-time type information it never uses. (The headless
+# backend, which throws to end its tests, is not part of the page.)
 get_property(web_targets DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
 foreach(target IN LISTS web_targets)
   get_target_property(type ${target} TYPE)
-  if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "EXECUTABLE" OR type STREQUAL "OBJECT_LIBRARY")
+  if(target MATCHES "headless")
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+  elseif(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "EXECUTABLE" OR type STREQUAL "OBJECT_LIBRARY")
     target_compile_options(${target} PRIVATE -Oz -fno-exceptions -fno-rtti)
   endif()
 endforeach()
@@ -61,11 +64,25 @@ target_link_libraries(snake3 PRIVATE PkgConfig::FREETYPE)
 
 set_target_properties(snake3 PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${SNAKE3_WEB_PAGE_DIR})
 # The game's nested screen loops stay as they are: ASYNCIFY lets their
-# sleep give the browser its turn (platform/web/system.cpp). The data
-# lands where the POSIX file calls look for an installed game's data.
+# sleep give the browser its turn (platform/web/system.cpp). Only the
+# game's own code can be on the stack then: SDL2 (its drivers included),
+# FreeType, SDL2_ttf and the C library never call back into a loop that
+# sleeps, so they are left uninstrumented, smaller and faster, though their
+# calls through pointers would otherwise count as ways to a sleep. (Not the
+# C library's fsync, which waits for IndexedDB.)
+set(SNAKE3_WEB_NEVER_SLEEP
+  SDL_* Emscripten_* EMSCRIPTEN_* VIRTUAL_* DISKAUDIO_* DUMMY_* OFFSCREEN_* HandleAudioProcess HandleCaptureProcess
+  close_audio_device free_device_list get_audio_device stdio_* mem_* WaveAdjustToFactValue MS_ADPCM_* IMA_ADPCM_*
+  dollarNormalize
+  FT_* ft_* tt_* TT_* sfnt_* raccess* Render_* Bezier_* Conic_* Line_* Compute_Point_Displacement load_truetype_glyph
+  open_face destroy_face destroy_size load_post_names get_win_string get_apple_string inflateEnd
+  TTF_* Load_Glyph Find_GlyphByIndex
+  __toread __fseeko_unlocked __ftello_unlocked __fwritex __shgetc __vfprintf_internal __fputwc_unlocked printf_core pop_arg
+  fflush sift trinkle)
+list(JOIN SNAKE3_WEB_NEVER_SLEEP "," never_sleep)
 target_link_options(snake3 PRIVATE
   -Oz
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_REMOVE=${never_sleep}"
   -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=33554432
   -sENVIRONMENT=web -sSTRICT_JS
   -lidbfs.js
