@@ -127,10 +127,16 @@ try {
   const idle = await share(renderers(), SECONDS);
   console.log(`  the idle menu: ${idle.toFixed(2)} %, ${(idle / floor).toFixed(2)} x the floor (budget 1.5 x)`);
 
-  // Hidden: another tab in front of it.
-  const front = await context.newPage();
-  await front.bringToFront();
-  await waitFor(() => page.evaluate(() => document.hidden), 'the tab hidden');
+  // Hidden. Headless Chromium keeps every tab visible (another tab in front
+  // or a minimised window change nothing), so the page is told as a
+  // browser tells it: document.hidden, then visibilitychange. What is
+  // measured is the game's own waking; a browser throttles hidden tabs' timers
+  // further by itself.
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
   await sleep(2000);
   const before = await page.evaluate(() => Module.snake3Page.sleeps());  // eslint-disable-line no-undef
   const hidden = await share(renderers(), SECONDS);

@@ -179,7 +179,6 @@ Module['snake3Page'] = (function () {
   var wake = null;       // ends the sleep in progress
   var activated = false; // the player clicked, tapped or pressed a key
   var context2d = null;  // the canvas's
-  var image = null;      // the last rectangle's pixels, kept for the next of its size
   var shown = false;     // the first picture is on the canvas
   var sleeps = 0;        // how many times the game slept (tools/measure_web.sh counts its wakes)
   var SOUNDS = '/usr/share/snake3/RESOURCES/SOUNDS';
@@ -217,18 +216,14 @@ Module['snake3Page'] = (function () {
       });
     },
     // A rectangle of the game's picture (RGBA rows, pitch bytes apart) put
-    // on the canvas at (x, y).
+    // on the canvas at (x, y): the rows it spans are seen in place in the
+    // game's memory, without a copy, and only the rectangle is drawn.
     put: function (pixels, pitch, x, y, w, h) {
       // Desynchronized: the browser shows each rectangle as it comes, with
       // less work for its compositor than a synchronized canvas needs.
       if (!context2d) context2d = Module['canvas'].getContext('2d', { desynchronized: true });
-      if (!image || image.width !== w || image.height !== h) image = context2d.createImageData(w, h);
-      var data = image.data;
-      for (var row = 0; row < h; row++) {
-        var from = pixels + (y + row) * pitch + x * 4;
-        data.set(HEAPU8.subarray(from, from + w * 4), row * w * 4);
-      }
-      context2d.putImageData(image, x, y);
+      var rows = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels + y * pitch, pitch * h), pitch >> 2, h);
+      context2d.putImageData(rows, 0, y, x, 0, w, h);
       if (!shown) {
         shown = true;
         if (window.performance && performance.mark) performance.mark('snake3-first-picture');
