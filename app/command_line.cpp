@@ -8,6 +8,7 @@
 #include "../platform/help_names.h"
 #include "../platform/scale.h"
 #include "entry.h"
+#include "settings.h"
 
 namespace {
 
@@ -119,7 +120,8 @@ std::string helpText() {
            "\n"
            "Files:\n"
            "  " + std::string(HELP_DISPLAY_CONF) + "  full screen or not (kept from the last\n"
-           "                        switch), scale, integer-scale; the options win\n"
+           "                        switch), scale, integer-scale (the options win);\n"
+           "                        colours, classic or contrast (kept from OPTIONS)\n"
            "\n"
            "Environment:\n"
            "  SNAKE3_SCALE=N        the window scale when --scale is not given\n"
@@ -146,6 +148,7 @@ int runCommandLine(int argc, char** argv) {
     if (!warning.empty()) {
         std::fprintf(stderr, "%s\n", warning.c_str());
     }
+    settings.contrastColours = conf.contrastColours;
     setWindowScale(line.scale != 0 ? line.scale : conf.scale);
     setFullscreen(line.fullscreen >= 0 ? line.fullscreen == 1 : conf.fullscreen, line.integerScale || conf.integerScale);
     return runProgram();

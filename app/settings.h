@@ -46,6 +46,10 @@ struct Settings {
     // Set by every save: true when it failed, so that the settings file
     // holds older values than the game shows. Screens then tell the player.
     mutable bool saveFailed = false;
+    // The colours of the foods and the snake: false the classic ones, true
+    // the contrast ones (each food also its own shape). Kept in display.conf,
+    // not in the settings file.
+    bool contrastColours = false;
     // The level and switches.
     struct Options {
         std::int32_t difficulty = 0;

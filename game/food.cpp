@@ -9,6 +9,7 @@
 #include "../app/sounds.h"
 #include "../platform/sound.h"
 #include "board.h"
+#include "food_look.h"
 #include "snake.h"
 
 namespace {
@@ -25,6 +26,7 @@ int movedDelay(int delay, std::int64_t change) {
 }  // namespace
 
 Color foodColor(int kind) {
+    if (settings.contrastColours) return contrastMark(kind).colour;
     switch (kind) {
     case CELL_NORMAL_FOOD: return COLOR_WHITE;
     case CELL_INVINCIBLE_FOOD: return COLOR_LIGHT_RED;
@@ -60,7 +62,11 @@ void Food::copyParams(const FoodParams& params) {
 }
 
 void Food::draw() {
-    fillCell(x, y, foodColor(kind));
+    if (settings.contrastColours) {
+        drawContrastMark(kind, 6 * x - 2, 6 * y - 2, 1);
+    } else {
+        fillCell(x, y, foodColor(kind));
+    }
 }
 
 bool Food::growAndAffect(Snake& snake, int effect) {

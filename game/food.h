@@ -25,7 +25,8 @@ public:
     explicit Food(int foodKind);
     ~Food() override = default;
 
-    // Paints the food's cell in its kind's colour.
+    // Paints the food's cell in its kind's colour (with the contrast
+    // colours, its kind's mark).
     void draw() override;
     void erase() override;
     // One placement attempt: one rand() for the chance, then an empty cell
@@ -99,5 +100,5 @@ constexpr int MAX_FOOD_DELAY = 50;
 // The food of a cell code 10 ... 15 (null for any other code), not yet
 // initialised.
 std::unique_ptr<Food> makeFood(int kind);
-// The colour of a food kind on the board.
+// The colour of a food kind on the board, in the colours chosen.
 Color foodColor(int kind);

@@ -31,23 +31,33 @@ struct ScreenSaverBlock {
     ScreenSaverBlock& operator=(const ScreenSaverBlock&) = delete;
 };
 
-// Keys 2 ... 9 of pollKeys, clockwise from W, as directions.
-int directionOfKey(int key) {
+// The direction a game key steers in (clockwise from right, as the
+// snake's), or 0 for a key that does not steer.
+int directionOfKey(Key key) {
     switch (key) {
-    case 2: return 7;  // W: up
-    case 3: return 8;  // E: up-right
-    case 4: return 1;  // D: right
-    case 5: return 2;  // C: down-right
-    case 6: return 3;  // S or X: down
-    case 7: return 4;  // Z: down-left
-    case 8: return 5;  // A: left
-    case 9: return 6;  // Q: up-left
-    default: return -1;
+    case Key::W: return 7;  // up
+    case Key::E: return 8;  // up-right
+    case Key::D: return 1;  // right
+    case Key::C: return 2;  // down-right
+    case Key::S:
+    case Key::X: return 3;  // down
+    case Key::Z: return 4;  // down-left
+    case Key::A: return 5;  // left
+    case Key::Q: return 6;  // up-left
+    default: return 0;
     }
 }
 
-constexpr int KEY_NONE = -1;
-constexpr int KEY_PAUSE = 1;
+// The direction of a steering key held now, for the moment play starts or
+// resumes: the first held in the order W, E, D, C, S, X, Z, A, Q; 0 when
+// none is.
+int heldDirection() {
+    static constexpr Key ORDER[] = {Key::W, Key::E, Key::D, Key::C, Key::S, Key::X, Key::Z, Key::A, Key::Q};
+    for (Key key : ORDER) {
+        if (keyDown(key)) return directionOfKey(key);
+    }
+    return 0;
+}
 
 constexpr int SPECIAL_KINDS[] = {CELL_INVINCIBLE_FOOD, CELL_POISONED_FOOD, CELL_SPEEDING_FOOD, CELL_SLOW_FOOD,
                                  CELL_INVISIBLE_FOOD};
@@ -112,125 +122,177 @@ void GameInterface::spawnAfterMeal() {
     }
 }
 
-int GameInterface::run() {
-    Button button;
-    auto panel = std::make_unique<MessageInterface>();
-    auto snake = std::make_unique<Snake>();
+namespace {
 
-    paint();
-    panel->run();
-    newGame(*snake);
-    spawnFood(CELL_NORMAL_FOOD);
-    // Only a focus loss during play pauses: forget one from the menu.
-    takeFocusLost();
-    const ScreenSaverBlock noScreenSaver;
+// One showing of the game screen: the games played on it until the player
+// goes back to the menu, and what the passes of its loop share. A pass
+// reads the keys, serves the buttons, lets the snake step and then waits,
+// in that order.
+class Play {
+public:
+    explicit Play(GameInterface& screen)
+        : screen_(screen), panel_(std::make_unique<MessageInterface>()), snake_(std::make_unique<Snake>()) {}
 
-    // P (or the pad's Start) that has just left the pause screen is still
-    // held: it pauses again only once it was let go.
-    bool pauseKeyLetGo = true;
-    // A pass that came back from the pause or game-over screen is followed
-    // by one at once: a key still held acts in it.
-    bool cameBack = false;
-    auto pauseGame = [&] {
-        cameBack = true;
-        panel->paint();
+    int run() {
+        screen_.paint();
+        panel_->run();
+        screen_.newGame(*snake_);
+        screen_.spawnFood(CELL_NORMAL_FOOD);
+        steerByHeldKey();
+        // Only a focus loss during play pauses: forget one from the menu.
+        takeFocusLost();
+        const ScreenSaverBlock noScreenSaver;
+        for (;;) {
+            readKeys();
+            if (!serveButtons() || !takeStep()) {
+                return 0;  // the panel, clearing its area, and the snake go here
+            }
+            pace();
+        }
+    }
+
+private:
+    // Steers by every direction pressed since the last pass, in the order
+    // pressed; pauses on P (or the pad's Start) or a lost focus.
+    void readKeys() {
+        const bool focusLost = takeFocusLost();
+        // P that has just left the pause screen is still held: it pauses
+        // again only once it was let go.
+        if (!keyDown(Key::P)) {
+            pauseKeyLetGo_ = true;
+        }
+        const bool pauseKey = keyDown(Key::P) && pauseKeyLetGo_;
+        // Tab, Enter, Space and Esc do nothing in play.
+        clearNavPresses();
+        Key key;
+        while (takeKeyPress(&key)) {
+            steer(directionOfKey(key));
+        }
+        if (focusLost || pauseKey) {
+            pause();
+        }
+    }
+
+    // PAUSE pauses; false when BACK TO MENU was clicked.
+    bool serveButtons() {
+        pumpMouse();
+        if (columnButton(SLOT_1, PAUSE_CAPTION).isClicked()) {
+            pause();
+        }
+        return !columnButton(SLOT_BOTTOM, BACK_TO_MENU_CAPTION).isClicked();
+    }
+
+    // The snake's step and what it brings; false when the player leaves
+    // from the game-over screen.
+    bool takeStep() {
+        const int result = snake_->step();
+        if (result == STEP_DEAD) {
+            return gameOver();
+        }
+        if (result == static_cast<int>(CELL_NORMAL_FOOD)) {
+            screen_.spawnAfterMeal();
+            panel_->showScore(snake_->score);
+            panel_->showTimeLeft(*snake_);
+        } else if (isFoodCode(static_cast<std::uint32_t>(result))) {
+            panel_->showScore(snake_->score);
+            panel_->showTimeLeft(*snake_);
+        } else if (result == STEP_MOVED) {
+            panel_->showTimeLeft(*snake_);
+        }
+        return true;
+    }
+
+    // Shows the pass, then waits: between two steps (or the end of an
+    // effect) only input changes anything. A pass that came back from the
+    // pause or game-over screen is followed by one at once.
+    void pace() {
+        flushBatch();
+        const std::int64_t due = cameBack_ ? 1 : snake_->nextDue() - elapsedMs();
+        cameBack_ = false;
+        waitPasses(1, due > 1 ? static_cast<std::uint32_t>(std::min<std::int64_t>(due, UNTIL_INPUT)) : 1);
+    }
+
+    // A direction pressed (0: none) goes to the snake's turns; four-direction
+    // mode ignores the diagonals.
+    void steer(int direction) {
+        if (direction == 0 || (!snake_->isMaster && direction % 2 == 0)) {
+            return;
+        }
+        snake_->turn(direction);
+    }
+
+    // When play starts or resumes: what was pressed before counts for
+    // nothing, and a steering key held now counts as one press.
+    void steerByHeldKey() {
+        clearKeyPresses();
+        steer(heldDirection());
+    }
+
+    void pause() {
+        cameBack_ = true;
+        panel_->paint();
         allowScreenSaver(true);
         {
             PauseInterface pause;
-            pauseKeyLetGo = pause.run() == 0;
+            pauseKeyLetGo_ = pause.run() == 0;
             pause.erase();
         }
         allowScreenSaver(false);
         takeFocusLost();  // nor one while paused
-        restorePanel(*panel, *snake);
-        redrawButtons();
-    };
-
-    for (;;) {
-        // Losing the keyboard focus pauses, as if P had been pressed.
-        const bool focusLost = takeFocusLost();
-        int key = focusLost ? KEY_PAUSE : pollKeys();
-        if (!keyDown(Key::P)) {
-            pauseKeyLetGo = true;
-        } else if (key == KEY_PAUSE && !focusLost && !pauseKeyLetGo) {
-            key = KEY_NONE;
-        }
-        // Tab, Enter, Space and Esc do nothing in play.
-        clearNavPresses();
-        if (key == KEY_PAUSE) {
-            pauseGame();
-        } else if (key != KEY_NONE) {
-            const int wanted = directionOfKey(key);
-            if (wanted > 0) {
-                snake->nextDirection = wanted;
-            }
-            // Four-direction mode ignores the diagonal keys.
-            if (!snake->isMaster && snake->nextDirection % 2 == 0) {
-                snake->nextDirection = snake->direction;
-            }
-        }
-
-        pumpMouse();
-
-        button = columnButton(SLOT_1, PAUSE_CAPTION);
-        if (button.isClicked()) {
-            pauseGame();
-        }
-        button = columnButton(SLOT_BOTTOM, BACK_TO_MENU_CAPTION);
-        if (button.isClicked()) {
-            return 0;  // the panel, clearing its area, and the snake go here
-        }
-
-        const int result = snake->step();
-        if (result == STEP_DEAD) {
-            rumblePads();
-            cameBack = true;
-            // A new record is on disk before the game-over screen shows, so
-            // that closing the window or logging out there keeps it. The
-            // panel is only redrawn, with the new high score (or a higher one
-            // another window saved) and any notice of a failed save, once
-            // the player leaves that screen.
-            const bool newRecord = snake->score > settings.highScore;
-            if (newRecord) {
-                settings.highScore = snake->score;
-                settings.save(SaveOf::HighScore);
-            }
-            int choice = 0;
-            allowScreenSaver(true);
-            {
-                OverInterface over;
-                choice = over.run();
-                over.erase();
-            }
-            allowScreenSaver(false);
-            takeFocusLost();  // nor one on the game-over screen
-            if (newRecord) restorePanel(*panel, *snake);
-            if (choice == -1) {
-                return 0;
-            }
-            clearRect(4, 4, 596, 596);
-            redrawButtons();
-            newGame(*snake);
-            restorePanel(*panel, *snake);
-            spawnFood(CELL_NORMAL_FOOD);
-            playSound(SOUND_START);
-            panel->showTimeLeft(*snake);
-        } else if (result == static_cast<int>(CELL_NORMAL_FOOD)) {
-            spawnAfterMeal();
-            panel->showScore(snake->score);
-            panel->showTimeLeft(*snake);
-        } else if (isFoodCode(static_cast<std::uint32_t>(result))) {
-            panel->showScore(snake->score);
-            panel->showTimeLeft(*snake);
-        } else if (result == STEP_MOVED) {
-            panel->showTimeLeft(*snake);
-        }
-
-        flushBatch();
-        // Between two steps (or the end of an effect) only input changes
-        // anything.
-        const std::int64_t due = cameBack ? 1 : snake->nextDue() - elapsedMs();
-        cameBack = false;
-        waitPasses(1, due > 1 ? static_cast<std::uint32_t>(std::min<std::int64_t>(due, UNTIL_INPUT)) : 1);
+        restorePanel(*panel_, *snake_);
+        screen_.redrawButtons();
+        steerByHeldKey();
     }
+
+    // The snake died: a new record is saved, then the game-over screen
+    // runs. True when the player plays again (a new game has started).
+    bool gameOver() {
+        rumblePads();
+        cameBack_ = true;
+        // A new record is on disk before the game-over screen shows, so
+        // that closing the window or logging out there keeps it. The
+        // panel is only redrawn, with the new high score (or a higher one
+        // another window saved) and any notice of a failed save, once
+        // the player leaves that screen.
+        const bool newRecord = snake_->score > settings.highScore;
+        if (newRecord) {
+            settings.highScore = snake_->score;
+            settings.save(SaveOf::HighScore);
+        }
+        int choice = 0;
+        allowScreenSaver(true);
+        {
+            OverInterface over;
+            choice = over.run();
+            over.erase();
+        }
+        allowScreenSaver(false);
+        takeFocusLost();  // nor one on the game-over screen
+        if (newRecord) restorePanel(*panel_, *snake_);
+        if (choice == -1) {
+            return false;
+        }
+        clearRect(4, 4, 596, 596);
+        screen_.redrawButtons();
+        screen_.newGame(*snake_);
+        restorePanel(*panel_, *snake_);
+        screen_.spawnFood(CELL_NORMAL_FOOD);
+        playSound(SOUND_START);
+        panel_->showTimeLeft(*snake_);
+        steerByHeldKey();
+        return true;
+    }
+
+    GameInterface& screen_;
+    std::unique_ptr<MessageInterface> panel_;
+    std::unique_ptr<Snake> snake_;
+    bool pauseKeyLetGo_ = true;
+    bool cameBack_ = false;  // the pass came back from another screen
+};
+
+}  // namespace
+
+int GameInterface::run() {
+    Play play(*this);
+    return play.run();
 }

@@ -8,6 +8,8 @@
 #include "../app/settings.h"
 #include "../app/trace.h"
 #include "../platform/clock.h"
+#include "board.h"
+#include "food_look.h"
 #include "snake.h"
 
 namespace {
@@ -36,10 +38,17 @@ MessageInterface::~MessageInterface() {
 
 void MessageInterface::paint() {
     clearRoundRect(629, 149, 769, 259, 20, 20);
+    int kind = static_cast<int>(CELL_INVINCIBLE_FOOD);
     for (const LegendRow& row : LEGEND) {
-        setFillColor(row.colour);
-        solidRect(row.swatch.left, row.swatch.top, row.swatch.right, row.swatch.bottom);
+        if (settings.contrastColours) {
+            // The food's mark at twice its size on the board.
+            drawContrastMark(kind, row.swatch.left, row.swatch.top, 2);
+        } else {
+            setFillColor(row.colour);
+            solidRect(row.swatch.left, row.swatch.top, row.swatch.right, row.swatch.bottom);
+        }
         drawTextInRect(row.name, row.text, TEXT_LEFT);
+        ++kind;
     }
 }
 

@@ -12,7 +12,9 @@ inline const std::wstring TIME_LEFT_LABEL_TEXT = L"Time Left:";
 inline const std::wstring NO_EFFECT_TEXT = L"NONE";
 
 // One row of the legend shown during a pause: a swatch in the food's colour
-// and its name, left-aligned.
+// (with the contrast colours, the food's mark at twice its size) and its
+// name, left-aligned. The rows follow the special foods' order, invincible
+// to invisible.
 struct LegendRow {
     Color colour;
     Rect swatch;

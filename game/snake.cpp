@@ -12,6 +12,7 @@
 #include "../platform/clock.h"
 #include "board.h"
 #include "food.h"
+#include "food_look.h"
 
 namespace {
 constexpr int DX[9] = {0, 1, 1, 0, -1, -1, -1, 0, 1};
@@ -24,6 +25,11 @@ int clampToInt(std::int64_t value) {
 }  // namespace
 
 Color effectColor(int effect) {
+    // With the contrast colours an effect has the colour of its food; the
+    // invisible snake stays black, the dead and the plain one grey and white.
+    if (settings.contrastColours && effect >= EFFECT_INVINCIBLE && effect < EFFECT_INVISIBLE) {
+        return contrastMark(static_cast<int>(CELL_NORMAL_FOOD) + effect).colour;
+    }
     switch (effect) {
     case EFFECT_INVINCIBLE: return COLOR_LIGHT_RED;
     case EFFECT_POISONED: return COLOR_LIGHT_MAGENTA;
@@ -87,6 +93,7 @@ void Snake::init() {
     cellCode = static_cast<std::int32_t>(CELL_SNAKE);
     direction = 0;
     nextDirection = 0;
+    turnCount = 0;
     effect = EFFECT_NONE;
     effectDuration = 0;
     score = 0;
@@ -138,6 +145,17 @@ std::int64_t Snake::nextDue() const {
     return due;
 }
 
+void Snake::turn(int wanted) {
+    // A third turn replaces the second: it then follows the first.
+    const int kept = turnCount < 2 ? turnCount : 1;
+    const int before = kept == 0 ? direction : turns[kept - 1];
+    if (wanted < 1 || wanted > 8 || wanted == before || (before != 0 && (wanted - before == 4 || before - wanted == 4))) {
+        return;
+    }
+    turns[kept] = wanted;
+    turnCount = kept + 1;
+}
+
 int Snake::step() {
     if (effectDuration != 0 && elapsedMs() - effectStart >= effectDuration) {
         effect = EFFECT_NONE;
@@ -154,6 +172,11 @@ int Snake::step() {
     }
     lastStep = now;
     trace(TraceEvent::SnakeStep);
+    if (turnCount > 0) {
+        nextDirection = turns[0];
+        turns[0] = turns[1];
+        --turnCount;
+    }
 
     for (Node* node = trail; node != head; node = node->prev) {
         node->x = node->prev->x;

@@ -23,7 +23,8 @@ constexpr int STEP_DEAD = -1;
 constexpr int STEP_NOT_DUE = 0;
 constexpr int STEP_MOVED = 1;
 
-// The colour in which a cell entered under the effect is painted.
+// The colour in which a cell entered under the effect is painted, in the
+// colours chosen.
 Color effectColor(int effect);
 
 // Directions 1 ... 8 clockwise from right (y grows downwards); 0 is no
@@ -48,6 +49,10 @@ public:
     Node* trail = nullptr;
     int direction = 0;
     int nextDirection = 0;
+    // Turns pressed and not yet taken, oldest first: each is taken by a step
+    // of its own (see turn).
+    int turns[2] = {0, 0};
+    int turnCount = 0;
     int length = 0;  // segments, trail not counted
     int effect = EFFECT_NONE;
     int effectDuration = 0;  // ms; 0 when no effect is timed
@@ -74,7 +79,14 @@ public:
     // Coils the whole body on a random empty cell of the field. False, with
     // the snake dead and nothing written, when the field has no empty cell.
     bool place();
+    // Called by the play loop for each direction pressed (1 ... 8), in the
+    // order pressed: the turn waits for a step of its own, the next one that
+    // has none yet; at most two wait. A turn that would reverse or repeat
+    // the direction the snake will have at that step is dropped, and a
+    // third replaces the second.
+    void turn(int wanted);
     // One pass: -1 dead, 0 no step due, 1 stepped, 10 ... 15 ate that food.
+    // A step first takes the oldest waiting turn as nextDirection.
     int step();
     // The elapsedMs() from which step() has something to do: the next step
     // or the end of the effect, whichever comes first (now when dead).

@@ -10,6 +10,7 @@ namespace {
 // Far more than the file ever needs; anything larger is not ours.
 constexpr std::size_t MAX_CONF_SIZE = 16 * 1024;
 const std::string FULLSCREEN_KEY = "fullscreen";
+const std::string COLOURS_KEY = "colours";
 
 std::string trimmed(const std::string& s) {
     const std::size_t first = s.find_first_not_of(" \t\r");
@@ -104,6 +105,9 @@ DisplayConf readDisplayConf(const std::string& path, std::string* warning) {
             good = readSwitch(value, &conf.fullscreen);
         } else if (good && key == "integer-scale") {
             good = readSwitch(value, &conf.integerScale);
+        } else if (good && key == COLOURS_KEY) {
+            good = value == "classic" || value == "contrast";
+            if (good) conf.contrastColours = value == "contrast";
         } else {
             good = false;
         }
@@ -115,12 +119,17 @@ DisplayConf readDisplayConf(const std::string& path, std::string* warning) {
         *warning = "snake3: " + path + ": ignoring " +
                    (badCount == 1 ? "line " + std::to_string(firstBad)
                                   : std::to_string(badCount) + " lines from line " + std::to_string(firstBad)) +
-                   " (expected scale = 1 to 4 or auto, fullscreen = yes or no, integer-scale = yes or no)";
+                   " (expected scale = 1 to 4 or auto, fullscreen = yes or no, integer-scale = yes or no,"
+                   " colours = classic or contrast)";
     }
     return conf;
 }
 
-bool rememberFullscreen(const std::string& path, bool fullscreen, std::string* error) {
+namespace {
+
+// Writes "key = value" into the file at path in place of the key's first
+// line (dropping any later ones), or at its end, keeping every other line.
+bool rememberSetting(const std::string& path, const std::string& key, const std::string& value, std::string* error) {
     if (path.empty()) {
         *error = "no home folder";
         return false;
@@ -129,12 +138,12 @@ bool rememberFullscreen(const std::string& path, bool fullscreen, std::string* e
     bool missing = false;
     std::string out;
     bool written = false;
-    const std::string setting = FULLSCREEN_KEY + " = " + (fullscreen ? "yes" : "no");
+    const std::string setting = key + " = " + value;
     if (readSmallFile(path, &text, &missing)) {
         for (const std::string& line : linesOf(text)) {
-            std::string key;
-            std::string value;
-            if (!isBlankOrComment(line) && splitLine(line, &key, &value) && key == FULLSCREEN_KEY) {
+            std::string lineKey;
+            std::string lineValue;
+            if (!isBlankOrComment(line) && splitLine(line, &lineKey, &lineValue) && lineKey == key) {
                 if (written) continue;  // one is enough
                 out += setting + "\n";
                 written = true;
@@ -153,4 +162,14 @@ bool rememberFullscreen(const std::string& path, bool fullscreen, std::string* e
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool rememberFullscreen(const std::string& path, bool fullscreen, std::string* error) {
+    return rememberSetting(path, FULLSCREEN_KEY, fullscreen ? "yes" : "no", error);
+}
+
+bool rememberColours(const std::string& path, bool contrast, std::string* error) {
+    return rememberSetting(path, COLOURS_KEY, contrast ? "contrast" : "classic", error);
 }

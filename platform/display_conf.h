@@ -1,4 +1,4 @@
-// The player's display.conf: window or full screen and the window scale, kept between runs.
+// The player's display.conf: window or full screen, the window scale and the colours, kept between runs.
 #pragma once
 
 #include <string>
@@ -8,6 +8,7 @@ struct DisplayConf {
     int scale = 0;            // 1 ... 4, or 0: the largest that fits
     bool fullscreen = false;  // open in full screen
     bool integerScale = false;  // full screen at whole factors only
+    bool contrastColours = false;  // "colours = contrast": the foods as shapes in the contrast palette
 };
 
 // Called by the entry and by a backend's full-screen switch: display.conf
@@ -28,3 +29,7 @@ DisplayConf readDisplayConf(const std::string& path, std::string* warning);
 // missing). The new file replaces the old one whole. False, with the reason
 // in *error, when it cannot be written.
 bool rememberFullscreen(const std::string& path, bool fullscreen, std::string* error);
+
+// Called by the options screen when the player changes the colours: writes
+// "colours = contrast" or "classic" in the same way.
+bool rememberColours(const std::string& path, bool contrast, std::string* error);

@@ -1,5 +1,14 @@
-// Which physical keys count as which game key: the letters, the arrows and the keypad.
+// Which physical keys count as which game key (the letters, the arrows and the keypad), and the queue of key presses.
 #include "keys.h"
+
+namespace {
+
+// The waiting presses, oldest first, in a ring.
+Key presses[KEY_PRESS_LIMIT];
+int firstPress = 0;
+int pressCount = 0;
+
+}  // namespace
 
 static_assert(ownKey(Key::Escape) == PhysicalKey::Escape && ownKey(Key::W) == PhysicalKey::W &&
                   ownKey(Key::E) == PhysicalKey::E && ownKey(Key::D) == PhysicalKey::D &&
@@ -35,4 +44,23 @@ bool anyBoundKeyHeld(Key key, bool (*held)(PhysicalKey)) {
         }
     }
     return false;
+}
+
+void pushKeyPress(Key key) {
+    if (pressCount == KEY_PRESS_LIMIT) return;
+    presses[(firstPress + pressCount) % KEY_PRESS_LIMIT] = key;
+    ++pressCount;
+}
+
+bool takeKeyPress(Key* key) {
+    if (pressCount == 0) return false;
+    *key = presses[firstPress];
+    firstPress = (firstPress + 1) % KEY_PRESS_LIMIT;
+    --pressCount;
+    return true;
+}
+
+void clearKeyPresses() {
+    firstPress = 0;
+    pressCount = 0;
 }

@@ -11,6 +11,21 @@ enum class Key { Escape, W, E, D, C, S, X, Z, A, Q, P };
 // pacing wait reads them).
 bool keyDown(Key key);
 
+// Key presses, for play: each time a game key goes down, in the order they
+// came, so that a tap shorter than a pass counts and a key pressed while
+// another is held is seen. A key's auto-repeat is not a press.
+//
+// Called by a backend when a key goes down, and when a pad's d-pad or
+// stick or a swipe starts to hold a game key.
+void pushKeyPress(Key key);
+// Called by the play loop in every pass: the oldest waiting press, false
+// when none waits.
+bool takeKeyPress(Key* key);
+// Called when play starts or resumes: presses made before count for nothing.
+void clearKeyPresses();
+// At most this many presses wait; later ones are dropped.
+constexpr int KEY_PRESS_LIMIT = 16;
+
 // The physical keys the game listens to: the letters of Key by position,
 // the four arrows and the keypad's digits around 5. The first eleven are
 // the keys of Key, in the same order.

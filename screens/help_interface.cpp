@@ -3,7 +3,10 @@
 
 #include <string>
 
+#include "../app/settings.h"
 #include "../app/sounds.h"
+#include "../game/board.h"
+#include "../game/food_look.h"
 #include "../platform/sound.h"
 #include "../platform/video.h"
 
@@ -28,10 +31,17 @@ void HelpInterface::paint() {
     drawLabel(FOOD_INFORMATION);
     drawLabel(FOOD_COUNT);
 
+    int kind = static_cast<int>(CELL_NORMAL_FOOD);
     for (const FoodLine& food : FOOD_LINES) {
-        setFillColor(food.colour);
-        solidRect(80, food.y, 90, food.y + 10);
+        if (settings.contrastColours) {
+            // The food's mark at twice its size on the board.
+            drawContrastMark(kind, 80, food.y, 2);
+        } else {
+            setFillColor(food.colour);
+            solidRect(80, food.y, 90, food.y + 10);
+        }
         drawTextInRect(food.text, Rect{100, food.y - 5, 600, food.y + 15}, TEXT_LEFT);
+        ++kind;
     }
 
     columnButton(SLOT_BOTTOM, BACK_CAPTION).draw();

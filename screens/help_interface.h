@@ -37,7 +37,8 @@ struct FoodLine {
 };
 
 // Each food's line, left-aligned in (100, y - 5)-(600, y + 15), after a
-// swatch at (80, y).
+// swatch at (80, y) (with the contrast colours, the food's mark at twice its
+// size), in the foods' order, normal to invisible.
 constexpr FoodLine FOOD_LINES[] = {
     {455, COLOR_WHITE, L"Normal: Basic food."},
     {475, COLOR_LIGHT_RED, L"Invincible: Immune to any effect, even the wall, gaining extra scores."},

@@ -1,18 +1,19 @@
-// The options screen: choose the difficulty level and flip the three rule switches.
+// The options screen: choose the difficulty level, flip the three rule switches and pick the colours.
 #include "options_interface.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "../app/settings.h"
 #include "../app/sounds.h"
+#include "../platform/display_conf.h"
 #include "../platform/sound.h"
 #include "../platform/video.h"
 
 namespace {
 
-
-// Geometry shared by the four rows.
+// Geometry shared by the rows.
 constexpr int ARROW_SIZE = 50;
 constexpr int ARROW_LAYERS = 3;
 constexpr int LESS_LEFT = 350;
@@ -24,21 +25,25 @@ constexpr int VALUE_SIZE = 100;
 constexpr int VALUE_CLEAR_LEFT = 405;
 constexpr int VALUE_CLEAR_RIGHT = 495;
 
-enum class Row { Difficulty, Master, WallHacker, Special };
-constexpr Row ROWS[] = {Row::Difficulty, Row::Master, Row::WallHacker, Row::Special};
+enum class Row { Difficulty, Master, WallHacker, Special, Colours };
+constexpr Row ROWS[] = {Row::Difficulty, Row::Master, Row::WallHacker, Row::Special, Row::Colours};
 
-// Top of the value label; the arrows sit 25 lower.
+// The value label: 100 high, but the last row's only 50, so that it stays
+// inside the board; each row centred on y = 150, 250, ... 550.
 int valueTop(Row row) {
     switch (row) {
     case Row::Difficulty: return 100;
     case Row::Master: return 200;
     case Row::WallHacker: return 300;
     case Row::Special: return 400;
+    case Row::Colours: return 525;
     }
     return 100;
 }
 
-int arrowTop(Row row) { return valueTop(row) + 25; }
+int valueHeight(Row row) { return row == Row::Colours ? ARROW_SIZE : VALUE_SIZE; }
+
+int arrowTop(Row row) { return valueTop(row) + (valueHeight(row) - ARROW_SIZE) / 2; }
 
 std::uint8_t& switchOf(Row row) {
     switch (row) {
@@ -56,6 +61,7 @@ const std::wstring& valueText(Row row) {
         if (level >= LEVEL_COUNT) level = LEVEL_COUNT - 1;
         return LEVEL_NAMES[level];
     }
+    if (row == Row::Colours) return COLOURS_TEXT[settings.contrastColours ? 1 : 0];
     return SWITCH_TEXT[switchOf(row) != 0 ? 1 : 0];
 }
 
@@ -71,7 +77,16 @@ void normaliseOptions() {
     }
 }
 
-void drawValue(Row row) { drawLabel(VALUE_SIZE, VALUE_SIZE, VALUE_LEFT, valueTop(row), valueText(row)); }
+void drawValue(Row row) { drawLabel(VALUE_SIZE, valueHeight(row), VALUE_LEFT, valueTop(row), valueText(row)); }
+
+// The colours are kept in display.conf, written at once; when it cannot be
+// written the choice holds for this run.
+void rememberColourChoice() {
+    std::string error;
+    if (!rememberColours(displayConfPath(), settings.contrastColours, &error)) {
+        std::fprintf(stderr, "snake3: the colours are not kept for the next run: %s\n", error.c_str());
+    }
+}
 
 // Either arrow of a switch row flips it; the difficulty arrows step the
 // level and wrap at both ends.
@@ -81,6 +96,9 @@ void change(Row row, bool less) {
         if (level < 0) level = LEVEL_COUNT - 1;
         if (level > LEVEL_COUNT - 1) level = 0;
         settings.difficulty = level;
+    } else if (row == Row::Colours) {
+        settings.contrastColours = !settings.contrastColours;
+        rememberColourChoice();
     } else {
         std::uint8_t& value = switchOf(row);
         value ^= 1;
@@ -102,6 +120,9 @@ void drawLabels(Row row) {
         break;
     case Row::Special:
         drawTextInRect(SPECIAL_FOOD_LABEL, Rect{0, 400, 300, 500}, TEXT_CENTER);
+        break;
+    case Row::Colours:
+        drawLabel(300, ARROW_SIZE, 0, valueTop(row), COLOURS_LABEL);
         break;
     }
 }
@@ -137,7 +158,7 @@ void OptionsInterface::paint() {
 int OptionsInterface::run() {
     paint();
     // "<" and ">" of each row, then BACK, which Esc presses.
-    ButtonNav nav({0, 0, 1, 1, 2, 2, 3, 3, 4}, 8);
+    ButtonNav nav({0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5}, 10);
     Button button;
     for (;;) {
         nav.takeInput(pumpMouse());
@@ -147,7 +168,7 @@ int OptionsInterface::run() {
                 if (nav.isClicked(button)) {
                     change(row, less);
                     clearRect(VALUE_CLEAR_LEFT, valueTop(row), VALUE_CLEAR_RIGHT,
-                              valueTop(row) + VALUE_SIZE);
+                              valueTop(row) + valueHeight(row));
                     drawValue(row);
                 }
             }

@@ -1,4 +1,4 @@
-// The options screen: difficulty level and the three switches.
+// The options screen: difficulty level, the three switches and the colours.
 #pragma once
 
 #include "../app/screen.h"
@@ -11,6 +11,9 @@ inline const std::wstring MASTER_NOTE = L"(TO MOVE IN 8 DIRECTIONS)";
 inline const std::wstring WALL_HACKER_LABEL = L"WALL HACKER";
 inline const std::wstring WALL_HACKER_NOTE = L"(GO THROUGH THE WALL)";
 inline const std::wstring SPECIAL_FOOD_LABEL = L"SPECIAL FOOD";
+inline const std::wstring COLOURS_LABEL = L"COLOURS";
+// The COLOURS row's values: the classic colours, or the contrast ones.
+inline const std::wstring COLOURS_TEXT[2] = {L"CLASSIC", L"CONTRAST"};
 inline const std::wstring LESS_CAPTION = L"<";
 inline const std::wstring MORE_CAPTION = L">";
 

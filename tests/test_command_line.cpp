@@ -173,6 +173,44 @@ TEST_F(DisplayConfTest, ASwitchIsRememberedAndTheRestKept) {
     EXPECT_FALSE(std::filesystem::exists(path_ + ".new"));
 }
 
+// The colours the options screen keeps: read back as chosen, written in
+// place of the old line; a value the game does not know is skipped and told.
+TEST_F(DisplayConfTest, TheColoursAreReadAndRemembered) {
+    const struct {
+        const char* text;
+        bool contrast;
+        bool warned;
+    } cases[] = {
+        {"colours = contrast\n", true, false},
+        {"colours = classic\n", false, false},
+        {"colours=contrast # easier on my eyes\nscale = 2\n", true, false},
+        {"colours = vivid\n", false, true},
+        {"colours = CONTRAST\n", false, true},
+        {"colors = contrast\n", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        write(c.text);
+        std::string warning;
+        EXPECT_EQ(readDisplayConf(path_, &warning).contrastColours, c.contrast);
+        EXPECT_EQ(warning.empty(), !c.warned) << warning;
+        if (c.warned) {
+            EXPECT_NE(warning.find("colours = classic or contrast"), std::string::npos) << warning;
+        }
+    }
+
+    std::string error;
+    write("# mine\ncolours = classic\nfullscreen = yes\n");
+    ASSERT_TRUE(rememberColours(path_, true, &error)) << error;
+    EXPECT_EQ(text(), "# mine\ncolours = contrast\nfullscreen = yes\n");
+    ASSERT_TRUE(rememberFullscreen(path_, false, &error)) << error;
+    ASSERT_TRUE(rememberColours(path_, false, &error)) << error;
+    EXPECT_EQ(text(), "# mine\ncolours = classic\nfullscreen = no\n");
+    fs::remove(path_);
+    ASSERT_TRUE(rememberColours(path_, true, &error)) << error;
+    EXPECT_EQ(text(), "colours = contrast\n");
+}
+
 // Names planted beside display.conf, where the switch was once written
 // first, are never opened: a FIFO would hang the game, and a link would
 // have the switch written over the file it names. (Windows has no FIFO,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/sounds.h"
+#include "app/trace.h"
 #include "fixture.h"
 #include "game/board.h"
 #include "game/food.h"
@@ -263,6 +264,208 @@ TEST_F(GameFlowTest, KeysSteerAndFourDirectionModeIgnoresDiagonals) {
         }
         EXPECT_EQ(moved, c.dx != 0 || c.dy != 0);
     }
+}
+
+// The head's path through a game, one cell a step, read off the board at
+// each step (before the snake moves) and at the end: the snake cell that is
+// new since the last look is where the head went.
+struct HeadPath {
+    static inline std::vector<Cell> seen;  // snake cells at the last look
+    static inline std::vector<Cell> heads;
+
+    static void look() {
+        const std::vector<Cell> now = cellsHolding(CELL_SNAKE);
+        for (const Cell& c : now) {
+            const bool isNew = std::none_of(seen.begin(), seen.end(), [&](const Cell& o) { return o.x == c.x && o.y == c.y; });
+            if (isNew) heads.push_back(c);
+        }
+        seen = now;
+    }
+    static void onTrace(TraceEvent event) {
+        if (event == TraceEvent::SnakeStep) look();
+    }
+
+    // Follows the head from tick on, with no food on the board, until a
+    // last look at end.
+    static void follow(std::uint32_t tick, std::uint32_t end) {
+        seen.clear();
+        heads.clear();
+        headless::at(tick, [] {
+            removeFoods();
+            seen = cellsHolding(CELL_SNAKE);
+        });
+        headless::at(end, [] { look(); });
+    }
+
+    // The moves as runs: direction (dx, dy) and how many steps in a row.
+    struct Run {
+        int dx, dy, steps;
+        bool operator==(const Run& o) const { return dx == o.dx && dy == o.dy && steps == o.steps; }
+    };
+    static std::vector<Run> runs(Cell start) {
+        std::vector<Run> out;
+        Cell from = start;
+        for (const Cell& c : heads) {
+            const int dx = c.x - from.x, dy = c.y - from.y;
+            if (!out.empty() && out.back().dx == dx && out.back().dy == dy) {
+                ++out.back().steps;
+            } else {
+                out.push_back({dx, dy, 1});
+            }
+            from = c;
+        }
+        return out;
+    }
+};
+
+std::string describe(const std::vector<HeadPath::Run>& runs) {
+    std::string text;
+    for (const auto& r : runs) {
+        text += "(" + std::to_string(r.dx) + "," + std::to_string(r.dy) + ")x" + std::to_string(r.steps) + " ";
+    }
+    return text;
+}
+
+// The head went from start in runs like want: the same directions, each
+// run as long as wanted (exact) or at least as long; the last run always
+// at least as long.
+void expectRuns(Cell start, const std::vector<HeadPath::Run>& want, bool exact) {
+    const auto runs = HeadPath::runs(start);
+    ASSERT_EQ(runs.size(), want.size()) << describe(runs);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(runs[i].dx, want[i].dx) << describe(runs);
+        EXPECT_EQ(runs[i].dy, want[i].dy) << describe(runs);
+        if (exact && i + 1 < runs.size()) {
+            EXPECT_EQ(runs[i].steps, want[i].steps) << describe(runs);
+        } else {
+            EXPECT_GE(runs[i].steps, want[i].steps) << describe(runs);
+        }
+    }
+}
+
+// Presses in play: each counts, in order, the newest wins over keys still
+// held, and up to two turns wait for steps of their own. Steps come every
+// 20 ms straight and 28 ms diagonally; the first comes at 28 ms.
+TEST_F(GameFlowTest, EveryPressTurnsAtAStepOfItsOwn) {
+    struct KeyEvent {
+        std::uint32_t at;  // ms after the game started
+        Key key;
+        bool down;
+    };
+    struct Case {
+        std::string name;
+        bool master;
+        std::vector<KeyEvent> keys;
+        // The runs of moves expected, all but the last run's length, which
+        // only has to be at least that.
+        std::vector<HeadPath::Run> runs;
+    };
+    const std::vector<Case> cases = {
+        // U-turns: two presses 10 ms apart between the steps at 68 and 88 ms.
+        {"up, then A and S: one step left, then down", false,
+         {{1, Key::W, true}, {5, Key::W, false}, {72, Key::A, true}, {74, Key::A, false}, {82, Key::S, true}, {84, Key::S, false}},
+         {{0, -1, 3}, {-1, 0, 1}, {0, 1, 2}}},
+        {"down, then D and W: one step right, then up", false,
+         {{1, Key::S, true}, {5, Key::S, false}, {72, Key::D, true}, {74, Key::D, false}, {82, Key::W, true}, {84, Key::W, false}},
+         {{0, 1, 3}, {1, 0, 1}, {0, -1, 2}}},
+        {"left, then W and D: one step up, then right", false,
+         {{1, Key::A, true}, {5, Key::A, false}, {72, Key::W, true}, {74, Key::W, false}, {82, Key::D, true}, {84, Key::D, false}},
+         {{-1, 0, 3}, {0, -1, 1}, {1, 0, 2}}},
+        {"right, then S and A: one step down, then left", false,
+         {{1, Key::D, true}, {5, Key::D, false}, {72, Key::S, true}, {74, Key::S, false}, {82, Key::A, true}, {84, Key::A, false}},
+         {{1, 0, 3}, {0, 1, 1}, {-1, 0, 2}}},
+        // Diagonal steps at 28, 56, 84, 112: presses between 56 and 84.
+        {"master: up-right, then C and Z", true,
+         {{1, Key::E, true}, {5, Key::E, false}, {60, Key::C, true}, {62, Key::C, false}, {70, Key::Z, true}, {72, Key::Z, false}},
+         {{1, -1, 2}, {1, 1, 1}, {-1, 1, 2}}},
+        {"master: keypad 7 then the arrows' opposite", true,
+         {{1, Key::Q, true}, {5, Key::Q, false}, {60, Key::W, true}, {62, Key::W, false}, {70, Key::D, true}, {72, Key::D, false}},
+         {{-1, -1, 2}, {0, -1, 1}, {1, 0, 2}}},
+        // A roll: A pressed while S is still held turns, and letting go of
+        // either key keeps the direction.
+        {"a roll from S to A", false,
+         {{1, Key::S, true}, {60, Key::A, true}, {180, Key::A, false}, {200, Key::S, false}},
+         {{0, 1, 2}, {-1, 0, 4}}},
+        {"a key pressed while another is held, in four directions: W held, then D", false,
+         {{1, Key::W, true}, {60, Key::D, true}},
+         {{0, -1, 2}, {1, 0, 4}}},
+        // A tap that goes down and up within one pass still counts.
+        {"a tap inside one pass starts the snake", false, {{1, Key::W, true}, {1, Key::W, false}}, {{0, -1, 4}}},
+        {"a tap inside one pass turns it", false,
+         {{1, Key::D, true}, {5, Key::D, false}, {70, Key::S, true}, {70, Key::S, false}},
+         {{1, 0, 3}, {0, 1, 3}}},
+        // Three turns within one step: the third replaces the second.
+        {"up, then A, S, W: left, then up", false,
+         {{1, Key::W, true}, {5, Key::W, false}, {70, Key::A, true}, {71, Key::A, false}, {73, Key::S, true},
+          {74, Key::S, false}, {76, Key::W, true}, {77, Key::W, false}},
+         {{0, -1, 3}, {-1, 0, 1}, {0, -1, 2}}},
+        // A reversal and a repeat are dropped, and the turn after them is
+        // taken at the very next step.
+        {"right, then A (reversal) and W", false,
+         {{1, Key::D, true}, {5, Key::D, false}, {72, Key::A, true}, {73, Key::A, false}, {75, Key::W, true}, {76, Key::W, false}},
+         {{1, 0, 3}, {0, -1, 3}}},
+        {"right, then D (repeat) and W", false,
+         {{1, Key::D, true}, {5, Key::D, false}, {72, Key::D, true}, {73, Key::D, false}, {75, Key::W, true}, {76, Key::W, false}},
+         {{1, 0, 3}, {0, -1, 3}}},
+        {"four directions: a diagonal between two turns is no turn", false,
+         {{1, Key::D, true}, {5, Key::D, false}, {72, Key::E, true}, {73, Key::E, false}, {75, Key::W, true}, {76, Key::W, false}},
+         {{1, 0, 3}, {0, -1, 3}}},
+    };
+    setTraceRecorder(HeadPath::onTrace);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.isMaster = c.master;
+        const std::uint32_t t0 = freshRun();
+        seedStart();
+        HeadPath::follow(t0 + 1, t0 + 149);
+        for (const KeyEvent& k : c.keys) {
+            headless::keyAt(t0 + k.at, k.key, k.down);
+        }
+        headless::at(t0 + 150, [&] {
+            for (const KeyEvent& k : c.keys) headless::setKey(k.key, false);
+        });
+        fixture::clickButton(t0 + 150, BOTTOM);
+
+        EXPECT_EQ(play(), 0);
+        expectRuns(start, c.runs, true);
+    }
+    setTraceRecorder(nullptr);
+}
+
+// Across a pause: a key pressed and let go while paused does nothing, and
+// one held through the resume counts as a press then.
+TEST_F(GameFlowTest, OnlyAKeyHeldThroughTheResumeTurns) {
+    struct Case {
+        std::string name;
+        bool holdThrough;  // S still down when BACK resumes
+        std::vector<HeadPath::Run> runs;
+    };
+    const std::vector<Case> cases = {
+        {"A tapped and S held during the pause: down after it", true, {{1, 0, 2}, {0, 1, 2}}},
+        {"A and S tapped during the pause: right on", false, {{1, 0, 4}}},
+    };
+    setTraceRecorder(HeadPath::onTrace);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t t0 = freshRun();
+        seedStart();
+        HeadPath::follow(t0 + 1, t0 + 149);
+        headless::keyAt(t0 + 1, Key::D, true);
+        headless::keyAt(t0 + 5, Key::D, false);
+        headless::keyAt(t0 + 50, Key::P, true);  // paused after the steps at 28 and 48
+        headless::keyAt(t0 + 55, Key::P, false);
+        headless::keyAt(t0 + 60, Key::A, true);
+        headless::keyAt(t0 + 62, Key::A, false);
+        headless::keyAt(t0 + 65, Key::S, true);
+        if (!c.holdThrough) headless::keyAt(t0 + 67, Key::S, false);
+        fixture::clickButton(t0 + 100, BOTTOM);  // BACK resumes
+        headless::keyAt(t0 + 150, Key::S, false);
+        fixture::clickButton(t0 + 150, BOTTOM);  // BACK TO MENU
+
+        EXPECT_EQ(play(), 0);
+        expectRuns(start, c.runs, false);
+    }
+    setTraceRecorder(nullptr);
 }
 
 TEST_F(GameFlowTest, HoldingPReopensThePauseUntilReleased) {

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/settings.h"
+#include "platform/display_conf.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/text.h"
@@ -17,6 +19,7 @@
 #include "screens/main_interface.h"
 #include "screens/options_interface.h"
 #include "tests/fixture.h"
+#include "tests/system.h"
 
 namespace fs = std::filesystem;
 
@@ -361,6 +364,121 @@ TEST_P(OptionsOutOfRangeTest, ValuesAreShownSavedAndSteppedWithinRange) {
     EXPECT_EQ(savedSettings(),
               settingsText(77, settings.difficulty, settings.isMaster, settings.isWallHacker, settings.showSpecial));
     EXPECT_EQ(settings.snakeDelay, levelDelay(settings.difficulty));
+}
+
+// The COLOURS row, below the four others: its value label is 50 high and
+// its arrows at top 525, so that the row stays inside the board.
+constexpr int COLOURS_TOP = 525;
+constexpr int COLOURS_ARROW_Y = COLOURS_TOP + 25 + ORIGIN;
+
+bool showsColours(const std::wstring& value) {
+    return fixture::shows(value, Rect{400, COLOURS_TOP, 500, COLOURS_TOP + 50});
+}
+
+// display.conf in the test's scratch folder, and back to the player's after.
+class ColoursOptionTest : public OptionsTest {
+protected:
+    void SetUp() override {
+        OptionsTest::SetUp();
+        const char* old = std::getenv(variable_);
+        if (old != nullptr) saved_ = old;
+        hadValue_ = old != nullptr;
+        testsystem::setVariable(variable_, (dir_ / "config").string().c_str());
+        conf_ = displayConfPath();
+        ASSERT_EQ(conf_.rfind((dir_ / "config").string(), 0), 0u) << conf_;
+    }
+    void TearDown() override {
+        testsystem::setVariable(variable_, hadValue_ ? saved_.c_str() : nullptr);
+        OptionsTest::TearDown();
+    }
+    std::string conf() const { return withoutCarriageReturns(fixture::readFile(conf_)); }
+
+    const char* variable_ = testsystem::XDG_FOLDERS ? "XDG_CONFIG_HOME" : testsystem::PLAYER_FOLDER_VARIABLE;
+    std::string saved_;
+    bool hadValue_ = false;
+    std::string conf_;
+};
+
+// The keys and the pad reach the row after the four others, Left and Right
+// move between its arrows, and the mouse works it as any row; each change
+// is shown and written to display.conf at once, keeping its other lines.
+// The settings file keeps its five lines.
+TEST_F(ColoursOptionTest, ColoursSwitchByKeysPadAndMouseAndAreKeptInDisplayConf) {
+    fixture::writeFile(conf_, "scale = 2\n");
+    bool drawn = false;
+    headless::at(1050, [&] {
+        drawn = fixture::shows(COLOURS_LABEL, Rect{0, COLOURS_TOP, 300, COLOURS_TOP + 50}) &&
+                showsColours(L"CLASSIC") && pixel(350, 550) == 0x555555u && pixel(549, 550) == 0x555555u;
+        // Marks below the row, on the board and on its frame, that no change
+        // may clear.
+        setFillColor(0xFFFFFF);
+        solidRect(450, 580, 450, 580);
+        solidRect(450, 599, 450, 599);
+    });
+    struct Step {
+        std::vector<NavPress> presses;  // or, when empty, a click on the row's ">"
+        bool contrast;
+    };
+    const std::vector<Step> steps = {
+        {{NavPress::Next, NavPress::Next, NavPress::Next, NavPress::Next, NavPress::Next, NavPress::Next,
+          NavPress::Next, NavPress::Next, NavPress::Next, NavPress::Accept},
+         true},                                         // to the row's "<"
+        {{NavPress::Right, NavPress::Right, NavPress::Start}, false},  // ">", the last of the row
+        {{NavPress::Left, NavPress::Accept}, true},
+        {{}, false},
+    };
+    std::vector<std::string> seen;
+    std::uint32_t tick = 1100;
+    for (const Step& step : steps) {
+        if (step.presses.empty()) {
+            headless::clickAt(tick, arrowX(false), COLOURS_ARROW_Y);
+        } else {
+            for (NavPress press : step.presses) headless::navAt(tick += 20, press);
+        }
+        headless::at(tick + 50, [&, want = step.contrast] {
+            std::ostringstream what;
+            what << (settings.contrastColours == want ? "" : "record wrong; ")
+                 << (showsColours(COLOURS_TEXT[want ? 1 : 0]) ? "" : "value not shown; ") << conf();
+            seen.push_back(what.str());
+        });
+        tick += 100;
+    }
+    headless::clickAt(tick, BACK_X, BACK_Y);
+
+    bool marksKept = false;
+    headless::at(tick - 10, [&] { marksKept = pixel(450, 580) == 0xFFFFFFu && pixel(450, 599) == 0xFFFFFFu; });
+
+    EXPECT_EQ(runAndLeave(), 0);
+    EXPECT_TRUE(drawn);
+    EXPECT_TRUE(marksKept);
+    const std::vector<std::string> expected = {
+        "scale = 2\ncolours = contrast\n",
+        "scale = 2\ncolours = classic\n",
+        "scale = 2\ncolours = contrast\n",
+        "scale = 2\ncolours = classic\n",
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(savedSettings(), settingsText(77, 0, 0, 1, 0));
+    EXPECT_FALSE(settings.contrastColours);
+}
+
+// A display.conf that cannot be written: the choice holds for this run, and
+// one line on stderr says it is not kept.
+TEST_F(ColoursOptionTest, AChoiceThatCannotBeKeptHoldsForTheRun) {
+    fs::create_directories(conf_);  // a folder in the file's place
+    headless::clickAt(1100, arrowX(true), COLOURS_ARROW_Y);
+    bool shown = false;
+    headless::at(1150, [&] { shown = showsColours(L"CONTRAST"); });
+    headless::clickAt(1200, BACK_X, BACK_Y);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runAndLeave(), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(settings.contrastColours);
+    EXPECT_TRUE(fs::is_directory(conf_));
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("colours"), std::string::npos) << err;
 }
 
 void PrintTo(const OutOfRange& c, std::ostream* out) {

@@ -65,6 +65,8 @@ std::vector<Placed> everyText() {
     }
     for (const std::wstring& value : LEVEL_NAMES) texts.push_back({value, 90, 100});
     for (const std::wstring& value : SWITCH_TEXT) texts.push_back({value, 90, 100});
+    texts.push_back({COLOURS_LABEL, 300, 50});
+    for (const std::wstring& value : COLOURS_TEXT) texts.push_back({value, 90, 50});
     texts.push_back({LESS_CAPTION, 50, 50});
     texts.push_back({MORE_CAPTION, 50, 50});
     // Help, credits and the version page.

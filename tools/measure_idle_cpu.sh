@@ -261,7 +261,10 @@ if [[ $wayland != 1 ]]; then
     sleep 0.5
     xdotool mousemove --window "$wid" $(at 300 300)
     xdotool windowfocus "$wid"
-    xdotool key d
+    # Held for a tenth of a second, as a player presses it.
+    xdotool keydown d
+    sleep 0.1
+    xdotool keyup d
     sleep 1.5
     alive
     measure

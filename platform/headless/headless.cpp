@@ -89,6 +89,7 @@ void reset(std::uint32_t startTick) {
     timeLimit = startTick + 600000;
     script.clear();
     std::fill(std::begin(keys), std::end(keys), false);
+    clearKeyPresses();
     focusLost = false;
     requestedScale = FITTING_WINDOW_SCALE;
     openScale = 1;
@@ -139,7 +140,12 @@ void at(std::uint32_t tick, std::function<void()> fn) {
 
 void setKey(Key key, bool down) { setPhysicalKey(ownKey(key), down); }
 
-void setPhysicalKey(PhysicalKey key, bool down) { keys[static_cast<int>(key)] = down; }
+void setPhysicalKey(PhysicalKey key, bool down) {
+    bool& held = keys[static_cast<int>(key)];
+    // A key going down is a press, as a window's key event is.
+    if (down && !held) pushKeyPress(gameKeyOf(key));
+    held = down;
+}
 
 void focusLostAt(std::uint32_t tick) {
     at(tick, [] { focusLost = true; });

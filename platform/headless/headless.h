@@ -37,7 +37,8 @@ void setTimeLimit(std::uint32_t tick);
 // Script: run fn when the virtual clock reaches tick (in tick order, then
 // in the order given).
 void at(std::uint32_t tick, std::function<void()> fn);
-// Keys by the game key's own letter (or Esc).
+// Keys by the game key's own letter (or Esc). A key going down is also a
+// key press (keys.h).
 void keyAt(std::uint32_t tick, Key key, bool down);
 void setKey(Key key, bool down);
 // Any physical key the game listens to: an arrow, a keypad digit, a letter.

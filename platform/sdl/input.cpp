@@ -19,6 +19,9 @@ using namespace sdlwindow;
 
 namespace {
 
+// The game keys held when events were last read, one bit per Key.
+std::uint32_t gameKeysHeld = 0;
+
 std::int16_t clamp16(long v) {
     if (v < INT16_MIN) return INT16_MIN;
     if (v > INT16_MAX) return INT16_MAX;
@@ -64,7 +67,7 @@ void mouseButton(const SDL_MouseButtonEvent& e, bool down) {
 }
 
 // The close box, SIGINT and SIGTERM end the game at once: there is nothing
-// left to save, and the window goes with the X connection. Closing the
+// left to save, and the window goes with the process. Closing the
 // sound device would wait for SDL's audio thread to finish its buffer,
 // which some sound servers take most of a second to ask for.
 [[noreturn]] void quitNow() {
@@ -147,100 +150,152 @@ void shownAgain() {
 
 }  // namespace
 
+namespace {
+
+// The physical key a scancode is, false for one the game does not listen to.
+bool physicalKeyOf(SDL_Scancode code, PhysicalKey* key) {
+    for (int i = 0; i < PHYSICAL_KEY_COUNT; ++i) {
+        if (scancodeOf(static_cast<PhysicalKey>(i)) == code) {
+            *key = static_cast<PhysicalKey>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The game keys the pads and the swipes hold, one bit per Key.
+std::uint32_t padAndTouchKeys() { return sdlpad::heldKeys() | sdltouch::heldKeys(); }
+
+// A key press for each game key that a pad or a swipe holds now and did not
+// before.
+void pressNewlyHeld(std::uint32_t before, std::uint32_t now) {
+    const std::uint32_t pressed = now & ~before;
+    for (int k = 0; k <= static_cast<int>(Key::P); ++k) {
+        if ((pressed & (1u << k)) != 0) pushKeyPress(static_cast<Key>(k));
+    }
+}
+
+void windowEvent(const SDL_WindowEvent& e) {
+    switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE: quitNow();
+    case SDL_WINDOWEVENT_EXPOSED: state.exposed = true; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        state.focusLost = true;
+        state.inputCame = true;
+        break;
+    case SDL_WINDOWEVENT_HIDDEN:
+    case SDL_WINDOWEVENT_MINIMIZED:
+        state.shown = false;
+        applyScreenSaver();
+        break;
+    case SDL_WINDOWEVENT_SHOWN:
+        shownAgain();
+        // Some window systems forget the window's pixels meanwhile.
+        state.exposed = true;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: state.exposed = true; break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+        shownAgain();
+        state.surfaceLost = true;
+        break;
+    default: break;
+    }
+}
+
+// A key going down (its auto-repeat does nothing): F11 and Alt+Enter switch
+// to or from full screen; other keys are a key press of the game key they
+// count as, and a navigation press where they navigate.
+void keyDownEvent(const SDL_KeyboardEvent& key) {
+    if (key.repeat != 0) {
+        return;
+    }
+    if (isFullscreenSwitch(key)) {
+        // Dealt with here: the game does not see it, and its loop does not
+        // wake for it.
+        toggleFullscreen();
+        return;
+    }
+    PhysicalKey physical;
+    if (physicalKeyOf(key.keysym.scancode, &physical)) {
+        pushKeyPress(gameKeyOf(physical));
+        state.inputCame = true;
+    }
+    NavPress press;
+    if (navPressOf(key, &press)) {
+        pushNavPress(press);
+        state.inputCame = true;
+    }
+}
+
+void mouseEvent(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_MOUSEMOTION:
+        state.buttons = e.motion.state;
+        pushMouse(MOUSE_MOVE, e.motion.x, e.motion.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN: mouseButton(e.button, true); break;
+    case SDL_MOUSEBUTTONUP: mouseButton(e.button, false); break;
+    case SDL_MOUSEWHEEL: {
+        // One notch is 120, positive away from the user.
+        long wheel = std::lround(e.wheel.preciseY * 120.0f);
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) wheel = -wheel;
+        pushMouse(MOUSE_WHEEL, e.wheel.mouseX, e.wheel.mouseY, wheel);
+        break;
+    }
+    default: return;
+    }
+    state.inputCame = true;
+}
+
+void fingerEvent(const SDL_TouchFingerEvent& finger) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(state.window, &width, &height);
+    const std::uint32_t before = padAndTouchKeys();
+    if (sdltouch::handleFinger(finger, width, height)) {
+        pressNewlyHeld(before, padAndTouchKeys());
+        state.inputCame = true;
+    }
+}
+
+// Any other event: a pad's (or none of the game's).
+void padEvent(const SDL_Event& e) {
+    const std::uint32_t before = padAndTouchKeys();
+    if (sdlpad::handleEvent(e)) {
+        pressNewlyHeld(before, padAndTouchKeys());
+        state.inputCame = true;
+    }
+    // A pad pulled out pauses play, as losing the focus does.
+    if (sdlpad::takeRemoved()) {
+        state.focusLost = true;
+    }
+}
+
+}  // namespace
+
 // Read every waiting window event.
 void sdlwindow::pumpEvents() {
     state.eventsMayWait = false;
     state.lastPumpNs = sdlsystem::monotonicNs();
-    const std::uint32_t heldBefore = state.heldKeys;
+    const std::uint32_t heldBefore = gameKeysHeld;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT:
-            quitNow();
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-            case SDL_WINDOWEVENT_CLOSE: quitNow();
-            case SDL_WINDOWEVENT_EXPOSED: state.exposed = true; break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-                state.focusLost = true;
-                state.inputCame = true;
-                break;
-            case SDL_WINDOWEVENT_HIDDEN:
-            case SDL_WINDOWEVENT_MINIMIZED:
-                state.shown = false;
-                applyScreenSaver();
-                break;
-            case SDL_WINDOWEVENT_SHOWN:
-                shownAgain();
-                // Some window systems forget the window's pixels meanwhile.
-                state.exposed = true;
-                break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: state.exposed = true; break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-            case SDL_WINDOWEVENT_RESTORED:
-                shownAgain();
-                state.surfaceLost = true;
-                break;
-            default: break;
-            }
-            break;
-        case SDL_KEYDOWN:
-            if (e.key.repeat == 0 && isFullscreenSwitch(e.key)) {
-                // Dealt with here: the game does not see it, and its loop
-                // does not wake for it.
-                toggleFullscreen();
-            } else if (e.key.repeat == 0) {
-                NavPress press;
-                if (navPressOf(e.key, &press)) {
-                    pushNavPress(press);
-                    state.inputCame = true;
-                }
-            }
-            break;
+        case SDL_QUIT: quitNow();
+        case SDL_WINDOWEVENT: windowEvent(e.window); break;
+        case SDL_KEYDOWN: keyDownEvent(e.key); break;
         case SDL_MOUSEMOTION:
-            state.buttons = e.motion.state;
-            pushMouse(MOUSE_MOVE, e.motion.x, e.motion.y);
-            state.inputCame = true;
-            break;
         case SDL_MOUSEBUTTONDOWN:
-            mouseButton(e.button, true);
-            state.inputCame = true;
-            break;
         case SDL_MOUSEBUTTONUP:
-            mouseButton(e.button, false);
-            state.inputCame = true;
-            break;
-        case SDL_MOUSEWHEEL: {
-            // One notch is 120, positive away from the user.
-            long wheel = std::lround(e.wheel.preciseY * 120.0f);
-            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) wheel = -wheel;
-            pushMouse(MOUSE_WHEEL, e.wheel.mouseX, e.wheel.mouseY, wheel);
-            state.inputCame = true;
-            break;
-        }
+        case SDL_MOUSEWHEEL: mouseEvent(e); break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            int width = 0, height = 0;
-            SDL_GetWindowSize(state.window, &width, &height);
-            if (sdltouch::handleFinger(e.tfinger, width, height)) {
-                state.inputCame = true;
-            }
-            break;
-        }
-        default:
-            if (sdlpad::handleEvent(e)) {
-                state.inputCame = true;
-            }
-            // A pad pulled out pauses play, as losing the focus does.
-            if (sdlpad::takeRemoved()) {
-                state.focusLost = true;
-            }
-            break;
+        case SDL_FINGERUP: fingerEvent(e.tfinger); break;
+        default: padEvent(e); break;
         }
     }
     readHeldKeys();
-    if (state.heldKeys != heldBefore) {
+    if (gameKeysHeld != heldBefore) {
         state.inputCame = true;
     }
     sdlsystem::eventsRead();
@@ -254,14 +309,14 @@ void sdlwindow::readHeldKeys() {
     for (int k = 0; k <= static_cast<int>(Key::P); ++k) {
         if (anyBoundKeyHeld(static_cast<Key>(k), physicalKeyHeld)) held |= 1u << k;
     }
-    state.heldKeys = held;
+    gameKeysHeld = held;
 }
 
 bool keyDown(Key key) {
     if (state.window == nullptr) {
         return false;
     }
-    if (((state.heldKeys >> static_cast<int>(key)) & 1u) == 0) {
+    if (((gameKeysHeld >> static_cast<int>(key)) & 1u) == 0) {
         return false;
     }
     sdltouch::keyRead(key);

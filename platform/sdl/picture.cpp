@@ -140,6 +140,124 @@ int sdlpicture::wholeFactorOf(const View& view) {
     return 0;
 }
 
+namespace {
+
+// Smoothed, the first and last window pixel that canvas pixel p can blend
+// into, on an axis shown at shown pixels for size canvas pixels.
+int lowEdge(int p, int shown, int size) { return static_cast<int>(static_cast<std::int64_t>(p) * shown / size) - 2; }
+int highEdge(int p, int shown, int size) {
+    return static_cast<int>((static_cast<std::int64_t>(p + 1) * shown + size - 1) / size) + 1;
+}
+
+// A box of window pixels, relative to the picture's corner, edges included.
+struct Box {
+    int x0, y0, x1, y1;
+    bool empty() const { return x0 > x1 || y0 > y1; }
+};
+
+// Called by make: the window pixels that can change (relative to the
+// picture), within the surface: the changed canvas pixels' own and, when
+// smoothed (factor 0), their neighbours that blend with them; every column
+// with redraw.
+Box changeBox(SDL_Surface* surface, const View& view, RowSpan rows, bool redraw, int factor) {
+    Box box{};
+    if (factor != 0) {
+        box.y0 = rows.first * factor;
+        box.y1 = (rows.last + 1) * factor - 1;
+        box.x0 = redraw ? 0 : rows.left * factor;
+        box.x1 = redraw ? view.width - 1 : (rows.right + 1) * factor - 1;
+    } else {
+        box.y0 = lowEdge(rows.first, view.height, WINDOW_HEIGHT);
+        box.y1 = highEdge(rows.last, view.height, WINDOW_HEIGHT);
+        box.x0 = redraw ? 0 : lowEdge(rows.left, view.width, WINDOW_WIDTH);
+        box.x1 = redraw ? view.width - 1 : highEdge(rows.right, view.width, WINDOW_WIDTH);
+    }
+    box.y0 = std::max({box.y0, 0, -view.y});
+    box.y1 = std::min({box.y1, view.height - 1, surface->h - 1 - view.y});
+    box.x0 = std::max({box.x0, 0, -view.x});
+    box.x1 = std::min({box.x1, view.width - 1, surface->w - 1 - view.x});
+    return box;
+}
+
+// Smoothed, the canvas columns that changed in each row of the change.
+std::vector<Span> rowChange;
+
+// Called by make: brings smoothedCanvas up to date with the shown image.
+// True when only the changed columns of each row are to be smoothed again
+// (rowChange holds them); false when every pixel of the box is made (the
+// picture enlarged, redrawn, or smoothed for the first time).
+bool noteRowChanges(RowSpan rows, bool redraw, int factor) {
+    if (factor != 0) {
+        smoothedCanvas.clear();  // outdated from now on
+        return false;
+    }
+    if (redraw || smoothedCanvas.size() != static_cast<std::size_t>(WINDOW_WIDTH) * WINDOW_HEIGHT) {
+        smoothedCanvas.resize(static_cast<std::size_t>(WINDOW_WIDTH) * WINDOW_HEIGHT);
+        for (int y = 0; y < WINDOW_HEIGHT; ++y) {
+            std::memcpy(smoothedCanvas.data() + static_cast<std::size_t>(y) * WINDOW_WIDTH, shownRow(y),
+                        static_cast<std::size_t>(WINDOW_WIDTH) * 4);
+        }
+        return false;
+    }
+    rowChange.assign(WINDOW_HEIGHT, Span{});
+    for (int y = rows.first; y <= rows.last; ++y) {
+        rowChange[y] = takeRowChange(y, rows.left, rows.right);
+    }
+    return true;
+}
+
+// Called by make, smoothing only what changed: the window pixels of window
+// row oy (relative to the picture) that can change, within the box's
+// columns, as the first one and a count; false when none can.
+bool changedColumns(int oy, const View& view, const Box& box, int& x0, int& count) {
+    Span span = rowChange[rowsAxis.first[oy]];
+    const Span& lower = rowChange[rowsAxis.second[oy]];
+    if (span.left > span.right) {
+        span = lower;
+    } else if (lower.left <= lower.right) {
+        span.left = std::min(span.left, lower.left);
+        span.right = std::max(span.right, lower.right);
+    }
+    if (span.left > span.right) {
+        return false;
+    }
+    x0 = std::max(box.x0, lowEdge(span.left, view.width, WINDOW_WIDTH));
+    count = std::min(box.x1, highEdge(span.right, view.width, WINDOW_WIDTH)) - x0 + 1;
+    return count > 0;
+}
+
+// Called by make: count canvas-format pixels (0x00BBGGRR) of line in the
+// surface's pixel format, into out (bytes of them).
+void toSurfaceFormat(Uint32 format, const std::uint32_t* line, int count, std::uint32_t* out, std::size_t bytes) {
+    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+        // The usual 32-bit window surface (X11's common visual among
+        // them): 0xAARRGGBB; swap red and blue.
+        for (int i = 0; i < count; ++i) {
+            const std::uint32_t p = line[i];
+            out[i] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+        }
+    } else if (format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888) {
+        // Same layout as the canvas.
+        for (int i = 0; i < count; ++i) out[i] = line[i] | 0xFF000000u;
+    } else {
+        // Any other visual: let SDL convert (the canvas is ABGR8888 with
+        // alpha 0, which SDL ignores when the target has no alpha).
+        SDL_ConvertPixels(count, 1, SDL_PIXELFORMAT_XBGR8888, line, count * 4, format, out, static_cast<int>(bytes));
+    }
+}
+
+// Called by make for each window row it changed: the rectangle grows the
+// last run when it lies right below it, or starts a new one.
+void addRun(std::vector<SDL_Rect>& runs, int x, int y, int count) {
+    if (!runs.empty() && runs.back().y + runs.back().h == y && runs.back().x == x && runs.back().w == count) {
+        runs.back().h += 1;
+    } else {
+        runs.push_back(SDL_Rect{x, y, count, 1});
+    }
+}
+
+}  // namespace
+
 // Makes the rows of the shown image that differ from what the window
 // shows (all of them, on a black window, with redraw), enlarged or smoothed
 // to the picture's place in it; only the given columns can differ.
@@ -155,36 +273,8 @@ void sdlpicture::make(SDL_Surface* surface, const View& view, RowSpan rows, bool
     if (rows.empty() || (!redraw && rows.left > rows.right)) {
         return;
     }
-    // The window pixels that can change: the changed canvas pixels' own,
-    // and, when smoothed, their neighbours that blend with them.
-    int oy0 = 0;
-    int oy1 = 0;
-    int ox0 = 0;
-    int ox1 = 0;
-    // Smoothed, the first and last window pixel that canvas pixel p can blend into.
-    auto lowEdge = [](int p, int shown, int size) {
-        return static_cast<int>(static_cast<std::int64_t>(p) * shown / size) - 2;
-    };
-    auto highEdge = [](int p, int shown, int size) {
-        return static_cast<int>((static_cast<std::int64_t>(p + 1) * shown + size - 1) / size) + 1;
-    };
-    if (factor != 0) {
-        oy0 = rows.first * factor;
-        oy1 = (rows.last + 1) * factor - 1;
-        ox0 = redraw ? 0 : rows.left * factor;
-        ox1 = redraw ? view.width - 1 : (rows.right + 1) * factor - 1;
-    } else {
-        oy0 = lowEdge(rows.first, view.height, WINDOW_HEIGHT);
-        oy1 = highEdge(rows.last, view.height, WINDOW_HEIGHT);
-        ox0 = redraw ? 0 : lowEdge(rows.left, view.width, WINDOW_WIDTH);
-        ox1 = redraw ? view.width - 1 : highEdge(rows.right, view.width, WINDOW_WIDTH);
-    }
-    // Only what lies on the surface.
-    oy0 = std::max({oy0, 0, -view.y});
-    oy1 = std::min({oy1, view.height - 1, surface->h - 1 - view.y});
-    ox0 = std::max({ox0, 0, -view.x});
-    ox1 = std::min({ox1, view.width - 1, surface->w - 1 - view.x});
-    if (oy0 > oy1 || ox0 > ox1) {
+    const Box box = changeBox(surface, view, rows, redraw, factor);
+    if (box.empty()) {
         return;
     }
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
@@ -200,29 +290,9 @@ void sdlpicture::make(SDL_Surface* surface, const View& view, RowSpan rows, bool
             std::memset(dstBase + static_cast<std::size_t>(y) * pitch, 0, static_cast<std::size_t>(surface->w) * pixelBytes);
         }
     }
-    // Smoothed, the canvas columns that changed in each row of the change
-    // (all of them on a redraw).
-    static std::vector<Span> rowChange;
-    const bool narrow = factor == 0 && !redraw && smoothedCanvas.size() == WINDOW_WIDTH * WINDOW_HEIGHT;
-    if (factor == 0 && !narrow) {
-        smoothedCanvas.resize(static_cast<std::size_t>(WINDOW_WIDTH) * WINDOW_HEIGHT);
-        for (int y = 0; y < WINDOW_HEIGHT; ++y) {
-            std::memcpy(smoothedCanvas.data() + static_cast<std::size_t>(y) * WINDOW_WIDTH, shownRow(y),
-                        static_cast<std::size_t>(WINDOW_WIDTH) * 4);
-        }
-    } else if (factor != 0) {
-        smoothedCanvas.clear();  // outdated from now on
-    }
-    if (narrow) {
-        rowChange.assign(WINDOW_HEIGHT, Span{});
-        for (int y = rows.first; y <= rows.last; ++y) {
-            rowChange[y] = takeRowChange(y, rows.left, rows.right);
-        }
-    }
-    const int n = ox1 - ox0 + 1;  // window pixels a row sends at most
+    const bool narrow = noteRowChanges(rows, redraw, factor);
+    const int n = box.x1 - box.x0 + 1;  // window pixels a row sends at most
     const std::size_t rowBytes = static_cast<std::size_t>(n) * pixelBytes;
-    const bool rgb = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
-    const bool bgr = format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888;
 
     // One window row is made here first, then compared with what the
     // window shows: drawing often puts back the pixels it cleared in the
@@ -234,53 +304,24 @@ void sdlpicture::make(SDL_Surface* surface, const View& view, RowSpan rows, bool
     // Runs of rows that changed, in window pixels, go to runs.
     std::size_t sent = 0;  // bytes in the runs
     int lineOf = -1;       // the canvas row in line, when enlarged
-    for (int oy = oy0; oy <= oy1; ++oy) {
-        int x0 = ox0;  // this row's window pixels that can change: count from x0
+    for (int oy = box.y0; oy <= box.y1; ++oy) {
+        int x0 = box.x0;  // this row's window pixels that can change: count from x0
         int count = n;
-        if (narrow) {
-            Span span = rowChange[rowsAxis.first[oy]];
-            const Span& lower = rowChange[rowsAxis.second[oy]];
-            if (span.left > span.right) {
-                span = lower;
-            } else if (lower.left <= lower.right) {
-                span.left = std::min(span.left, lower.left);
-                span.right = std::max(span.right, lower.right);
-            }
-            if (span.left > span.right) {
-                continue;
-            }
-            x0 = std::max(ox0, lowEdge(span.left, view.width, WINDOW_WIDTH));
-            count = std::min(ox1, highEdge(span.right, view.width, WINDOW_WIDTH)) - x0 + 1;
-            if (count <= 0) {
-                continue;
-            }
+        if (narrow && !changedColumns(oy, view, box, x0, count)) {
+            continue;
         }
         const std::size_t spanBytes = static_cast<std::size_t>(count) * pixelBytes;
         if (factor != 0) {
             const int y = oy / factor;
             if (y != lineOf) {
-                // Columns ox0 to ox1 start on a canvas pixel's first window pixel.
-                expandRow(factor, shownRow(y) + ox0 / factor, line.data(), (n + factor - 1) / factor);
+                // Columns x0 to x1 start on a canvas pixel's first window pixel.
+                expandRow(factor, shownRow(y) + box.x0 / factor, line.data(), (n + factor - 1) / factor);
                 lineOf = y;
             }
         } else {
             smoothRow(oy, x0, count, line.data());
         }
-        if (rgb) {
-            // The usual X11 visual: 0xAARRGGBB; swap red and blue.
-            for (int i = 0; i < count; ++i) {
-                const std::uint32_t p = line[i];
-                wide[i] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
-            }
-        } else if (bgr) {
-            // Same layout as the canvas.
-            for (int i = 0; i < count; ++i) wide[i] = line[i] | 0xFF000000u;
-        } else {
-            // Any other visual: let SDL convert (the canvas is ABGR8888 with
-            // alpha 0, which SDL ignores when the target has no alpha).
-            SDL_ConvertPixels(count, 1, SDL_PIXELFORMAT_XBGR8888, line.data(), count * 4, format, wide.data(),
-                              static_cast<int>(spanBytes));
-        }
+        toSurfaceFormat(format, line.data(), count, wide.data(), spanBytes);
         std::uint8_t* to = dstBase + static_cast<std::size_t>(view.y + oy) * pitch +
                            static_cast<std::size_t>(view.x + x0) * pixelBytes;
         if (!redraw && std::memcmp(to, wide.data(), spanBytes) == 0) {
@@ -288,12 +329,7 @@ void sdlpicture::make(SDL_Surface* surface, const View& view, RowSpan rows, bool
         }
         std::memcpy(to, wide.data(), spanBytes);
         sent += spanBytes;
-        if (!runs.empty() && runs.back().y + runs.back().h == view.y + oy && runs.back().x == view.x + x0 &&
-            runs.back().w == count) {
-            runs.back().h += 1;
-        } else {
-            runs.push_back(SDL_Rect{view.x + x0, view.y + oy, count, 1});
-        }
+        addRun(runs, view.x + x0, view.y + oy, count);
     }
     if (SDL_MUSTLOCK(surface)) {
         SDL_UnlockSurface(surface);

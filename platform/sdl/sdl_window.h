@@ -15,26 +15,26 @@ constexpr std::uint64_t NS_PER_S = 1000000000;
 // Refresh rate assumed when the display does not tell (or tells nonsense).
 constexpr int DEFAULT_REFRESH_HZ = 60;
 
+// The window's state that more than one file reads: the events (input.cpp)
+// change it, the frames (video.cpp) and the pacing (timer.cpp) act on it,
+// and each system's sleep looks at eventsMayWait. It is one record because
+// these fields are one window's changes seen from three sides: a field
+// written by the events is read by the frames or the pacing in the same
+// pass, and splitting them would only add calls between the files. What
+// one file alone keeps lives in that file (video.cpp: how the window
+// opens, its frame rate and the screen saver; input.cpp: the keys held;
+// timer.cpp: when input last came).
 struct WindowState {
     SDL_Window* window = nullptr;
-    bool videoStarted = false;
-    std::uint64_t frameNs = NS_PER_S / DEFAULT_REFRESH_HZ;
     std::uint64_t nextFrameNs = 0;  // no frame before this moment
     RowSpan pendingRows = NO_CHANGE;  // the rows of the shown image that changed since the last frame
     bool exposed = false;           // the window system lost our pixels: show them again
     bool surfaceLost = false;       // the window surface was recreated: convert again
     std::uint32_t buttons = 0;      // mouse buttons down, as SDL_BUTTON masks
-    int requestedScale = FITTING_WINDOW_SCALE;
-    bool startFullscreen = false;   // open in full screen
-    bool wholeFactorsOnly = false;  // full screen at whole factors only
     View view{0, 0, WINDOW_WIDTH, WINDOW_HEIGHT};  // where the picture lies in the window
-    bool saverAllowed = true;       // what the game asks: the screen saver may start
-    bool saverBlocked = false;      // what SDL was last told
     bool focusLost = false;         // lost the keyboard focus since takeFocusLost last looked
     bool eventsMayWait = true;      // read events before trusting the connection's silence
     std::uint64_t lastPumpNs = 0;   // when events were last read
-    std::uint64_t lastInputNs = 0;  // when input last came from X
-    std::uint32_t heldKeys = 0;     // the game keys held when events were last read, bit per Key
     bool shown = true;              // not minimised or hidden: frames are shown
     // Something the game reads changed while events were read: a key, a
     // press, a mouse message, the focus, a pad, the window shown again.

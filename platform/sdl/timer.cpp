@@ -27,8 +27,11 @@ constexpr std::uint64_t PAD_POLL_NS = 4 * NS_PER_MS;
 // wait to a tick lands on the millisecond a step or an effect's end is due.
 const std::uint64_t processStartMs = monotonicNs() / NS_PER_MS;
 
+// When input last came from the window system.
+std::uint64_t lastInputNs = 0;
+
 std::uint64_t upkeepDueNs(std::uint64_t nowNs) {
-    return sdlsystem::upkeepDueNs(state.lastPumpNs, state.lastInputNs, nowNs);
+    return sdlsystem::upkeepDueNs(state.lastPumpNs, lastInputNs, nowNs);
 }
 
 // Whether the window's events must be read now; look: ask the
@@ -38,14 +41,14 @@ bool eventsToRead(std::uint64_t nowNs, bool look) {
         return true;
     }
     if (state.eventsMayWait || sdlsystem::inputQueued()) {
-        state.lastInputNs = nowNs;
+        lastInputNs = nowNs;
         return true;
     }
     if (nowNs >= upkeepDueNs(nowNs)) {
         return true;
     }
     if (look && sdlsystem::inputNow(nowNs)) {
-        state.lastInputNs = nowNs;
+        lastInputNs = nowNs;
         return true;
     }
     return false;

@@ -49,6 +49,19 @@ using namespace sdlwindow;
 
 namespace {
 
+// What only this file keeps of the window: how it opens, its frame rate,
+// and the screen saver.
+struct VideoState {
+    bool videoStarted = false;
+    std::uint64_t frameNs = NS_PER_S / DEFAULT_REFRESH_HZ;
+    int requestedScale = FITTING_WINDOW_SCALE;
+    bool startFullscreen = false;   // open in full screen
+    bool wholeFactorsOnly = false;  // full screen at whole factors only
+    bool saverAllowed = true;       // what the game asks: the screen saver may start
+    bool saverBlocked = false;      // what SDL was last told
+};
+VideoState video;
+
 std::string lastError;
 
 // The game's icon, at the size desktops show most.
@@ -77,7 +90,7 @@ int refreshRate(SDL_Window* window) {
 
 // Where the picture lies in a window surface of this size.
 View viewFor(int width, int height) {
-    return centredView(width, height, sdlsystem::isFullscreen(state.window) && state.wholeFactorsOnly);
+    return centredView(width, height, sdlsystem::isFullscreen(state.window) && video.wholeFactorsOnly);
 }
 
 // Called by present and serveFrame: the window shows all of its image again.
@@ -128,10 +141,10 @@ View chooseWindowSize() {
         usable = SDL_Rect{0, 0, 0, 0};  // no bound: the scale asked for, or 1
     }
     bool tooLarge = false;
-    const View view = windowView(state.requestedScale, usable.w, usable.h, &tooLarge);
+    const View view = windowView(video.requestedScale, usable.w, usable.h, &tooLarge);
     if (tooLarge) {
         std::fprintf(stderr, "snake3: scale %d makes a %d x %d window, which does not fit the screen (%d x %d usable)\n",
-                     state.requestedScale, view.width, view.height, usable.w, usable.h);
+                     video.requestedScale, view.width, view.height, usable.w, usable.h);
     }
     return view;
 }
@@ -142,16 +155,16 @@ void stopVideo() {
         SDL_DestroyWindow(state.window);
         state.window = nullptr;
     }
-    if (state.videoStarted) {
+    if (video.videoStarted) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        state.videoStarted = false;
+        video.videoStarted = false;
     }
 }
 
 }  // namespace
 
 // Show a frame if the image changed (or the window needs one) and a frame
-// is due. True when it talked to X, which takes a while.
+// is due. True when it talked to the window system, which takes a while.
 bool sdlwindow::serveFrame(std::uint64_t nowNs) {
     const RowSpan change = takeShownChange();
     if (!change.empty()) {
@@ -168,16 +181,17 @@ bool sdlwindow::serveFrame(std::uint64_t nowNs) {
         if (state.exposed && !state.surfaceLost) {
             showWhole();
         }
-        // Waiting for X may have brought events in: Xlib queued them all,
-        // and eventsToRead finds them there.
+        // Waiting for the window system may have brought events in (Xlib
+        // queues them all while it waits for X): eventsToRead finds them
+        // there through the system's inputQueued.
         state.pendingRows = NO_CHANGE;
         state.surfaceLost = false;
         state.exposed = false;
         // Keep the frame rhythm when a frame came a little late; start a
         // new rhythm after a pause.
-        state.nextFrameNs += state.frameNs;
+        state.nextFrameNs += video.frameNs;
         if (state.nextFrameNs <= nowNs) {
-            state.nextFrameNs = nowNs + state.frameNs;
+            state.nextFrameNs = nowNs + video.frameNs;
         }
         return true;
     }
@@ -195,6 +209,8 @@ bool openWindow(int /*width*/, int /*height*/, int /*flags*/) {
         return true;
     }
     lastError.clear();
+    // On X11, a compositor may keep compositing the window (it is no
+    // full-screen game that wants the compositor bypassed).
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // The game keeps the screen saver away during play only (allowScreenSaver).
@@ -206,7 +222,7 @@ bool openWindow(int /*width*/, int /*height*/, int /*flags*/) {
         lastError = sdlsystem::noDisplay() + SDL_GetError();
         return false;
     }
-    state.videoStarted = true;
+    video.videoStarted = true;
     sdlsystem::videoStarted();
 
     std::string fontError;
@@ -220,7 +236,7 @@ bool openWindow(int /*width*/, int /*height*/, int /*flags*/) {
     const View size = chooseWindowSize();
     state.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                     size.height,
-                                    SDL_WINDOW_SHOWN | (state.startFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+                                    SDL_WINDOW_SHOWN | (video.startFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (state.window == nullptr) {
         lastError = std::string("cannot open the game window: ") + SDL_GetError();
         closeFont();
@@ -233,7 +249,7 @@ bool openWindow(int /*width*/, int /*height*/, int /*flags*/) {
     sdlsystem::windowOpened(state.window);
     state.eventsMayWait = true;  // the window's first events are on their way
 
-    state.frameNs = NS_PER_S / static_cast<std::uint64_t>(refreshRate(state.window));
+    video.frameNs = NS_PER_S / static_cast<std::uint64_t>(refreshRate(state.window));
     state.exposed = false;
     state.surfaceLost = false;
     state.buttons = 0;
@@ -241,8 +257,8 @@ bool openWindow(int /*width*/, int /*height*/, int /*flags*/) {
     state.shown = true;
     state.inputCame = false;
     state.view = View{0, 0, 0, 0};  // the first present lays the picture out
-    state.saverAllowed = true;
-    state.saverBlocked = false;
+    video.saverAllowed = true;
+    video.saverBlocked = false;
     sdltouch::reset();
     sdlpad::start();  // without pads when it can't
     readHeldKeys();
@@ -251,7 +267,7 @@ bool openWindow(int /*width*/, int /*height*/, int /*flags*/) {
     takeShownChange();
     state.pendingRows = NO_CHANGE;
     present(RowSpan{0, WINDOW_HEIGHT - 1}, true);  // the window starts black
-    state.nextFrameNs = sdlsystem::monotonicNs() + state.frameNs;
+    state.nextFrameNs = sdlsystem::monotonicNs() + video.frameNs;
 
     sdlsound::openDevice();
     return true;
@@ -287,8 +303,8 @@ void sdlwindow::toggleFullscreen() {
 }
 
 void sdlwindow::applyScreenSaver() {
-    const bool block = !state.saverAllowed && state.shown;
-    if (block == state.saverBlocked || state.window == nullptr) {
+    const bool block = !video.saverAllowed && state.shown;
+    if (block == video.saverBlocked || state.window == nullptr) {
         return;
     }
     if (block) {
@@ -297,19 +313,19 @@ void sdlwindow::applyScreenSaver() {
         SDL_EnableScreenSaver();
     }
     sdlsystem::screenSaverSet(block);
-    state.saverBlocked = block;
+    video.saverBlocked = block;
 }
 
 void allowScreenSaver(bool allow) {
-    state.saverAllowed = allow;
+    video.saverAllowed = allow;
     applyScreenSaver();
 }
 
-void setWindowScale(int scale) { state.requestedScale = scale; }
+void setWindowScale(int scale) { video.requestedScale = scale; }
 
 void setFullscreen(bool fullscreen, bool wholeFactorsOnly) {
-    state.startFullscreen = fullscreen;
-    state.wholeFactorsOnly = wholeFactorsOnly;
+    video.startFullscreen = fullscreen;
+    video.wholeFactorsOnly = wholeFactorsOnly;
 }
 
 bool windowShown() { return state.window == nullptr || state.shown; }

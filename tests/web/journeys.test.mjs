@@ -183,6 +183,22 @@ describe('web page', () => {
     await context.close();
   });
 
+  test('an instantaneous key press as the first key starts the snake', async () => {
+    const context = await browser.newContext({ serviceWorkers: 'block', viewport: { width: WIDTH, height: HEIGHT } });
+    const { page, messages } = await openGame(context, server.url, { testLevel: true });
+    await menu(page);
+    // Down and up within one moment: no pass of the game sees the key held.
+    const player = new Player(page, (direction) => page.keyboard.press(LETTER_KEYS.get(direction)));
+    for (let game = 0; game < 3; game++) {
+      await clickButton(page, SLOTS[0]);  // START
+      await player.newGame();  // waits for the snake's first step
+      await clickButton(page, SLOTS[4]);  // BACK TO MENU
+      await menu(page);
+    }
+    assert.deepEqual(messages, []);
+    await context.close();
+  });
+
   test('a game by touch on a Pixel 7 held sideways: the picture fills the height, taps click, swipes steer', async () => {
     const context = await browser.newContext({ ...devices['Pixel 7 landscape'], serviceWorkers: 'block' });
     const { page, messages } = await openGame(context, server.url, { testLevel: true });

@@ -63,6 +63,16 @@ RIGHT, DOWN, LEFT, UP = (1, 0), (0, 1), (-1, 0), (0, -1)
 LETTER_KEYS = {RIGHT: "d", DOWN: "s", LEFT: "a", UP: "w"}
 ARROW_KEYS = {RIGHT: "Right", DOWN: "Down", LEFT: "Left", UP: "Up"}
 
+# The foods' marks with the CONTRAST colours, as the X server shows them: colour (0xRRGGBB) and 5 x 5 shape.
+CONTRAST_MARKS = {
+    "normal": (0xFFFFFF, ("#####", "#####", "#####", "#####", "#####")),
+    "invincible": (0xFFBB00, ("..#..", "..#..", "#####", "..#..", "..#..")),
+    "poisoned": (0xBB3300, ("#...#", ".#.#.", "..#..", ".#.#.", "#...#")),
+    "speeding": (0x00BBFF, (".....", "..#..", ".###.", "#####", ".....")),
+    "slow": (0x4466AA, ("#####", "#...#", "#...#", "#...#", "#####")),
+    "invisible": (0x888888, ("#.#.#", ".....", "#.#.#", ".....", "#.#.#")),
+}
+
 # The pause legend's swatches in the status panel, by their centres.
 LEGEND = (((655, 140), LIGHT_RED), ((655, 165), LIGHT_MAGENTA), ((655, 190), LIGHT_GREEN), ((655, 215), YELLOW),
           ((655, 240), DARK_GREY))
@@ -109,6 +119,18 @@ def board_cells(img):
             if c != BLACK:
                 cells[(x, y)] = c
     return cells
+
+
+def cell_marks(img):
+    """Every cell of the field with a lit pixel, as its 5 x 5 shape and its set of colours, by (x, y)."""
+    marks = {}
+    for y in range(1, 100):
+        for x in range(1, 100):
+            pixels = [[img.pixel(win(6 * x - 2 + i), win(6 * y - 2 + j)) for i in range(5)] for j in range(5)]
+            lit = {p for row in pixels for p in row} - {BLACK}
+            if lit:
+                marks[(x, y)] = (tuple("".join("." if p == BLACK else "#" for p in row) for row in pixels), lit)
+    return marks
 
 
 def settings_values(folder):
@@ -332,9 +354,58 @@ class Journeys(unittest.TestCase):
         self.menu(game)
         self.quit_from_menu(game)
 
-    def use_test_level(self, data_folder):
+    def test_contrast_colours(self):
+        """COLOURS turned to CONTRAST on the options screen is kept in display.conf; after a restart, eating the
+        first food brings the five special foods, each drawn as its own shape in its own colour."""
+        self.use_test_level(os.path.join(self.workdir, "RESOURCES", "DATA"), special_chance="1.0")
+        self.write_data("CUSTOM.QZ3", WALL_HACKER.replace("showSpecial = 0", "showSpecial = 1"))
+        colours_value = (405, 525, 495, 575)
+
+        def value(img):
+            return img.region(win(colours_value[0]), win(colours_value[1]), win(colours_value[2]),
+                              win(colours_value[3]))
+
+        game = self.start()
+        self.menu(game)
+        game.click_button(624, SLOT_2)  # OPTIONS
+        img = self.shown(game, lambda img: column(img) == PAGE_COLUMN and has_ink(img, colours_value),
+                         "the options screen with its COLOURS row")
+        classic = value(img)
+        game.click_button(500, 525, 50, 50)  # COLOURS ">"
+        self.shown(game, lambda img: has_ink(img, colours_value) and value(img) != classic, "CONTRAST shown")
+        wait_for(lambda: game.display_conf() == "colours = contrast\n", "colours = contrast in display.conf")
+        game.click_button(624, SLOT_BOTTOM)  # BACK
+        self.menu(game)
+        self.quit_from_menu(game)
+        self.assertEqual(settings_values(self.workdir)["showSpecial"], 1, "CUSTOM.QZ3 keeps its own lines")
+
+        game = self.start()
+        self.menu(game)
+        game.click_button(624, SLOT_1)  # START
+        player = Player(self, game, LETTER_KEYS)
+        player.specials_expected = True
+        player.new_game()
+        self.assertEqual(player.hunt_food(), 1, "the first food eaten")
+        marks = cell_marks(player.after_eating)
+        # The snake's two cells and the new normal food are full white squares.
+        white_squares = [cell for cell, mark in marks.items() if mark == (CONTRAST_MARKS["normal"][1], {WHITE})]
+        self.assertEqual(len(white_squares), 3, marks)
+        seen = {}
+        for cell, (shape, colours) in marks.items():
+            if cell in white_squares:
+                continue
+            kinds = [kind for kind, (colour, want) in CONTRAST_MARKS.items() if want == shape]
+            self.assertEqual(len(kinds), 1, "an unknown mark at %s: %s" % (cell, shape))
+            self.assertEqual(colours, {CONTRAST_MARKS[kinds[0]][0]}, "%s food at %s" % (kinds[0], cell))
+            seen[kinds[0]] = cell
+        self.assertEqual(sorted(seen), sorted(kind for kind in CONTRAST_MARKS if kind != "normal"), marks)
+        game.click_button(624, SLOT_BOTTOM)  # BACK TO MENU
+        self.menu(game)
+        self.quit_from_menu(game)
+
+    def use_test_level(self, data_folder, special_chance="0.0"):
         with open(os.path.join(data_folder, "DIF_EASY.QZ3"), "w") as f:
-            f.write(TEST_LEVEL)
+            f.write(TEST_LEVEL.replace(" 0.0\n", " %s\n" % special_chance))
 
     def play_until_scored(self, game, player):
         """From the menu: START, then games until one ends with a food eaten; every letter key steers.
@@ -379,6 +450,46 @@ class Journeys(unittest.TestCase):
         self.assertFalse(has_ink(img, PANEL_INSIDE), "the panel is cleared on the menu")
         self.quit_from_menu(game)
         self.assertEqual(settings_values(self.workdir)["highScore"], score)
+
+    def test_quick_u_turn(self):
+        """On a slow level, W and then A and S 20 ms apart: the snake moves one cell left, then goes down."""
+        self.use_test_level(os.path.join(self.workdir, "RESOURCES", "DATA"))
+        self.write_data("CUSTOM.QZ3", WALL_HACKER)  # the walls let it through, wherever it starts
+        game = self.start()
+        self.menu(game)
+        game.click_button(624, SLOT_1)  # START
+        img = self.shown(game, lambda img: column(img) == GAME_COLUMN and len(board_cells(img)) == 2 and
+                         set(board_cells(img).values()) == {WHITE}, "a new game")
+        cells = list(board_cells(img))
+        game.press("w")
+
+        def first_step_up():
+            now = board_cells(game.grab())
+            return next((c for c in cells if (c[0], (c[1] - 2) % 99 + 1) in now), None)
+        start = wait_for(first_step_up, "the snake's first step up")
+        food = cells[1] if start == cells[0] else cells[0]
+        # Both presses within one step of 100 ms, as a quick player makes them.
+        game.xdotool("key", "--delay", "20", "a", "s")
+        column_x = (start[0] - 2) % 99 + 1  # one cell left of the way up
+
+        def down_the_next_column(below=None):
+            def check():
+                snake = [c for c in board_cells(game.grab()) if c != food]
+                if len(snake) != 2 or snake[0][0] != snake[1][0]:
+                    return None
+                if snake[0][0] == start[0]:
+                    return None  # still on its way up
+                if snake[0][0] != column_x:
+                    raise TestFailure("the snake went on in column %d, not %d: %s" % (snake[0][0], column_x, snake))
+                ys = sorted(c[1] for c in snake)
+                lowest = ys[0] if ys[1] - ys[0] > 1 else ys[1]  # wrapped through the bottom wall: 99 and 1
+                return lowest if below is None or lowest == below % 99 + 1 else None
+            return check
+        lowest = wait_for(down_the_next_column(), "the snake one cell left, going straight")
+        wait_for(down_the_next_column(lowest), "the snake going down that column")
+        game.click_button(624, SLOT_BOTTOM)  # BACK TO MENU
+        self.menu(game)
+        self.quit_from_menu(game)
 
     def test_two_windows(self):
         """Two windows on one settings file: A's record stays when B then leaves OPTIONS, B's options stay, and
@@ -1075,6 +1186,10 @@ class Player:
     def __init__(self, test, game, keys):
         self.test, self.game, self.keys = test, game, keys
         self.over = None
+        # Special foods come with the next normal one: the first eating then
+        # ends the hunt, its picture kept in after_eating.
+        self.specials_expected = False
+        self.after_eating = None
 
     def look(self):
         img = self.game.grab()
@@ -1129,6 +1244,9 @@ class Player:
             others = [c for c in cells if max(abs(c[0] - self.food[0]), abs(c[1] - self.food[1])) > 2]
             if len(others) == 1:
                 self.food = others[0]
+            elif self.specials_expected and others:
+                self.after_eating = img
+                return True
             else:
                 raise TestFailure("cannot tell the new food among %s" % sorted(cells))
         snake = [c for c in cells if c != self.food]
