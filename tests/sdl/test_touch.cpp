@@ -88,6 +88,15 @@ TEST_F(TouchTest, AFlickLastsUntilTheGameReadsIt) {
     EXPECT_EQ(sdltouch::heldKeys(), 0u);
 }
 
+TEST_F(TouchTest, ANewFingerDropsTheKeyALiftedOneLeftUnread) {
+    swipe(300, 300, 60, 0);  // the last turn before the game ended, never read
+    sdltouch::handleFinger(finger(SDL_FINGERDOWN, 300, 300), WINDOW_W, WINDOW_H);
+    EXPECT_EQ(sdltouch::heldKeys(), 0u);
+    // The same way again: held anew, so that it is a press of its own.
+    for (int i = 1; i <= 4; ++i) sdltouch::handleFinger(finger(SDL_FINGERMOTION, 300 + 15 * i, 300), WINDOW_W, WINDOW_H);
+    EXPECT_EQ(sdltouch::heldKeys(), bit(Key::D));
+}
+
 TEST_F(TouchTest, AFingerHeldAfterItsSwipeHoldsTheKeyAndTurnsAgain) {
     swipe(300, 300, 60, 0, false);
     sdltouch::keyRead(Key::D);
