@@ -303,6 +303,7 @@ _port_deps_unpack() {
         dsc=$sources/${name}_${version#*:}.dsc
         mkdir -p "$dir/$name" || return
         tar -xf "$sources/$(_port_deps_orig "$dsc")" -C "$dir/$name" --strip-components=1 || return
+        # shellcheck disable=SC2034  # the sums were checked when the files were cached
         while read -r sum file; do
             case $file in
                 *.orig-*.tar.*.asc) ;;
