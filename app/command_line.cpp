@@ -3,18 +3,45 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <utility>
 
 #include "../platform/display_conf.h"
 #include "../platform/help_names.h"
 #include "../platform/scale.h"
+#include "../platform/translate.h"
 #include "entry.h"
+#include "replay_files.h"
 #include "settings.h"
 
 namespace {
 
 const std::string SCALE_OPTION = "--scale";
-const std::string SCALE_RANGE =
-    "a whole number from " + std::to_string(MIN_WINDOW_SCALE) + " to " + std::to_string(MAX_WINDOW_SCALE);
+const std::string LANGUAGE_OPTION = "--language";
+const std::string VERIFY_OPTION = "--verify";
+
+std::string scaleRange() {
+    return fill(tr("a whole number from %s to %s"), {std::to_string(MIN_WINDOW_SCALE), std::to_string(MAX_WINDOW_SCALE)});
+}
+
+// The value of an option that takes one (--scale N or --scale=N) at
+// args[*i], moving *i past it; false when arg is not that option. *missing
+// when it is last with no value.
+bool optionValue(const std::vector<std::string>& args, std::size_t* i, const std::string& option, std::string* value,
+                 bool* missing) {
+    const std::string& arg = args[*i];
+    *missing = false;
+    if (arg == option) {
+        *missing = *i + 1 == args.size();
+        if (!*missing) *value = args[++*i];
+        return true;
+    }
+    if (arg.compare(0, option.size() + 1, option + "=") == 0) {
+        *value = arg.substr(option.size() + 1);
+        return true;
+    }
+    return false;
+}
 
 // The scale a text names, or 0 when it names none in range.
 int scaleOf(const std::string& text) {
@@ -27,8 +54,21 @@ int scaleOf(const std::string& text) {
 CommandLine failure(const std::string& message) {
     CommandLine result;
     result.action = CommandLine::Action::Fail;
-    result.message = "snake3: " + message + " (see snake3 --help)";
+    result.message = fill(tr("snake3: %s (see snake3 --help)"), {message});
     return result;
+}
+
+// The language the last good --language names, or empty for the system's.
+std::string chosenLanguage(const std::vector<std::string>& args) {
+    std::string chosen;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string value;
+        bool missing = false;
+        if (optionValue(args, &i, LANGUAGE_OPTION, &value, &missing) && !missing && !shippedLanguageOf({value}).empty()) {
+            chosen = value;
+        }
+    }
+    return chosen;
 }
 
 }  // namespace
@@ -37,6 +77,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const char* s
     int scale = 0;
     int fullscreen = -1;
     bool integerScale = false;
+    std::string language;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -45,20 +86,32 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const char* s
         if (arg == "--version") {
             return CommandLine{CommandLine::Action::ShowVersion, 0, ""};
         }
-        if (arg == SCALE_OPTION || arg.compare(0, SCALE_OPTION.size() + 1, SCALE_OPTION + "=") == 0) {
-            std::string value;
-            if (arg == SCALE_OPTION) {
-                if (i + 1 == args.size()) {
-                    return failure(SCALE_OPTION + " needs " + SCALE_RANGE);
-                }
-                value = args[++i];
-            } else {
-                value = arg.substr(SCALE_OPTION.size() + 1);
-            }
+        std::string value;
+        bool missing = false;
+        if (optionValue(args, &i, VERIFY_OPTION, &value, &missing)) {
+            if (missing) return failure(VERIFY_OPTION + " needs a replay file");
+            CommandLine result;
+            result.action = CommandLine::Action::Verify;
+            result.replay = value;
+            return result;
+        }
+        if (optionValue(args, &i, SCALE_OPTION, &value, &missing)) {
+            if (missing) return failure(fill(tr("%s needs %s"), {SCALE_OPTION, scaleRange()}));
             scale = scaleOf(value);
             if (scale == 0) {
-                return failure(SCALE_OPTION + " '" + value + "': the scale must be " + SCALE_RANGE);
+                return failure(fill(tr("%s '%s': the scale must be %s"), {SCALE_OPTION, value, scaleRange()}));
             }
+            continue;
+        }
+        if (optionValue(args, &i, LANGUAGE_OPTION, &value, &missing)) {
+            if (missing || shippedLanguageOf({value}).empty()) {
+                std::string codes;
+                for (const std::string& code : shippedLanguages()) codes += (codes.empty() ? "" : ", ") + code;
+                return failure(missing ? fill(tr("%s needs a language: %s"), {LANGUAGE_OPTION, codes})
+                                             : fill(tr("%s '%s': the language must be one of %s"),
+                                                    {LANGUAGE_OPTION, value, codes}));
+            }
+            language = value;
             continue;
         }
         if (arg == "--fullscreen" || arg == "--window") {
@@ -70,73 +123,122 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const char* s
             continue;
         }
         if (!arg.empty() && arg[0] == '-') {
-            return failure("unknown option '" + arg + "'");
+            return failure(fill(tr("unknown option '%s'"), {arg}));
         }
-        return failure("unexpected argument '" + arg + "'");
+        return failure(fill(tr("unexpected argument '%s'"), {arg}));
     }
 
     CommandLine result;
     result.scale = scale;
     result.fullscreen = fullscreen;
     result.integerScale = integerScale;
+    result.language = language;
     if (scale == 0 && scaleVariable != nullptr && *scaleVariable != 0) {
         result.scale = scaleOf(scaleVariable);
         if (result.scale == 0) {
-            result.message = std::string("snake3: ignoring SNAKE3_SCALE='") + scaleVariable + "': the scale must be " +
-                             SCALE_RANGE + "; using the largest that fits the screen";
+            result.message =
+                fill(tr("snake3: ignoring SNAKE3_SCALE='%s': the scale must be %s; using the largest that fits the screen"),
+                     {scaleVariable, scaleRange()});
         }
     }
     return result;
 }
 
+namespace {
+
+// The rows of a --help section: each left text padded to width, then its
+// right text, whose further lines line up under its first.
+std::string rows(std::initializer_list<std::pair<std::string, std::string>> entries, std::size_t width) {
+    std::string out;
+    for (const auto& [left, right] : entries) {
+        std::string line = "  " + left;
+        // Padded by characters, not bytes: a translation may hold any.
+        std::size_t shown = 0;
+        for (char c : left) shown += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        line.append(shown < width ? width - shown : 0, ' ');
+        line += "  ";
+        for (char c : right) {
+            line += c;
+            if (c == '\n') line.append(width + 4, ' ');
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+// The languages --language takes, each in its own words.
+std::string languageRows() {
+    static const std::pair<const char*, const char*> NAMES[] = {
+        {"en", "English"}, {"de", "Deutsch"}, {"fr", "Français"}, {"es", "Español"}, {"it", "Italiano"},
+        {"pt_BR", "Português (Brasil)"}, {"nl", "Nederlands"}, {"pl", "Polski"}, {"cs", "Čeština"},
+        {"tr", "Türkçe"}, {"ru", "Русский"}, {"uk", "Українська"}, {"el", "Ελληνικά"},
+        {"zh_CN", "简体中文"}, {"ja", "日本語"}, {"ko", "한국어"}};
+    std::string out;
+    for (const auto& [code, name] : NAMES) {
+        std::string code_ = code;
+        out += "  " + code_ + std::string(7 - code_.size(), ' ') + name + "\n";
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string helpText() {
-    return "Usage: snake3 [--fullscreen | --window] [--scale N] [--integer-scale]\n"
-           "ORLO'S SNAKE 3, a snake game. See " + std::string(HELP_MANUAL) + " for the keys and the files.\n"
-           "\n"
-           "  --scale N, --scale=N  show the window N times as large, N from " + std::to_string(MIN_WINDOW_SCALE) +
-           " to " + std::to_string(MAX_WINDOW_SCALE) + ";\n"
-           "                        by default, the largest that fits the screen\n"
-           "  --fullscreen          start in full screen\n"
-           "  --window              start in a window\n"
-           "  --integer-scale       in full screen, enlarge by whole factors only\n"
-           "  --help                show this help and exit\n"
-           "  --version             show the version and exit\n"
-           "\n"
-           "Keys (by their place on the keyboard, whatever the layout):\n"
-           "  W A S D, X, arrows, keypad 8 4 2 6   steer up, left, down, right\n"
-           "  Q E Z C, keypad 7 9 1 3              steer diagonally (MASTER SNAKE on)\n"
-           "  P                                    pause and resume\n"
-           "  F11, Alt+Enter                       switch between window and full screen\n"
-           "  Tab, Shift+Tab, Up, Down             move the highlight over the buttons\n"
-           "  Left, Right                          move it within a row (the options' < and >)\n"
-           "  Enter, keypad Enter, Space           press the highlighted button\n"
-           "  Esc                                  BACK (BACK TO MENU after a game); leave the menu\n"
-           "\n"
-           "Gamepad:\n"
-           "  d-pad, left stick    steer; move the highlight\n"
-           "  A                    press the highlighted button\n"
-           "  B                    as Esc\n"
-           "  Start                pause and resume; press the highlighted button\n"
-           "\n"
-           "Files:\n"
-           "  " + std::string(HELP_DISPLAY_CONF) + "  full screen or not (kept from the last\n"
-           "                        switch), scale, integer-scale (the options win);\n"
-           "                        colours, classic or contrast (kept from OPTIONS)\n"
-           "\n"
-           "Environment:\n"
-           "  SNAKE3_SCALE=N        the window scale when --scale is not given\n"
-           "  SDL_GAMECONTROLLERCONFIG  extra gamepad mappings (also read from\n"
-           "                        gamecontrollerdb.txt in " + std::string(HELP_PLAYER_FOLDER) + ")\n";
+    const std::string range = fill(tr("N from %s to %s"), {std::to_string(MIN_WINDOW_SCALE), std::to_string(MAX_WINDOW_SCALE)});
+    return "Usage: snake3 [--fullscreen | --window] [--scale N] [--integer-scale] [--language CODE]\n"
+           "       snake3 --verify FILE\n" +
+           fill(tr("ORLO'S SNAKE 3, a snake game. See %s for the keys and the files."), {HELP_MANUAL}) + "\n\n" +
+           rows({{"--scale N, --scale=N",
+                  fill(tr("show the window N times as large, %s;\nby default, the largest that fits the screen"), {range})},
+                 {"--fullscreen", tr("start in full screen")},
+                 {"--window", tr("start in a window")},
+                 {"--integer-scale", tr("in full screen, enlarge by whole factors only")},
+                 {"--language CODE", tr("show the game in this language (see below);\nby default, the system's")},
+                 {"--verify FILE", "play the replay FILE again without a window and\nprint its outcome; exit 0 when it is the one the\nfile records, 1 when not, 2 when FILE is unreadable"},
+                 {"--help", tr("show this help and exit")},
+                 {"--version", tr("show the version and exit")}},
+                20) +
+           "\n" + tr("Keys (by their place on the keyboard, whatever the layout):") + "\n" +
+           rows({{tr("W A S D, X, arrows, keypad 8 4 2 6"), tr("steer up, left, down, right")},
+                 {tr("Q E Z C, keypad 7 9 1 3"), tr("steer diagonally (MASTER SNAKE on)")},
+                 {"P", tr("pause and resume")},
+                 {"F11, Alt+Enter", tr("switch between window and full screen")},
+                 {tr("Tab, Shift+Tab, Up, Down"), tr("move the highlight over the buttons")},
+                 {tr("Left, Right"), tr("move it within a row (the options' < and >)")},
+                 {tr("Enter, keypad Enter, Space"), tr("press the highlighted button")},
+                 {tr("Esc"), tr("BACK (BACK TO MENU after a game); leave the menu")}},
+                35) +
+           "\n" + tr("Gamepad:") + "\n" +
+           rows({{tr("d-pad, left stick"), tr("steer; move the highlight")},
+                 {"A", tr("press the highlighted button")},
+                 {"B", tr("as Esc")},
+                 {"Start", tr("pause and resume; press the highlighted button")}},
+                19) +
+           "\n" + tr("Files:") + "\n" +
+           rows({{HELP_DISPLAY_CONF,
+                  tr("full screen or not (kept from the last\nswitch), scale, integer-scale (the options win);\ncolours, classic or contrast (kept from OPTIONS)")},
+                 {"last.s3r, best.s3r",
+                  fill("the last game and the high score's game, as\nreplays (in %s)", {HELP_PLAYER_FOLDER})}},
+                20) +
+           "\n" + tr("Environment:") + "\n" +
+           rows({{"SNAKE3_SCALE=N", tr("the window scale when --scale is not given")},
+                 {"SDL_GAMECONTROLLERCONFIG",
+                  fill(tr("extra gamepad mappings (also read from\ngamecontrollerdb.txt in %s)"), {HELP_PLAYER_FOLDER})}},
+                20) +
+           "\n" + tr("Languages:") + "\n" + languageRows();
 }
 
 std::string versionText() { return std::string("snake3 ") + SNAKE3_VERSION + "\n"; }
 
 int runCommandLine(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+    // The language first, so that the help and the errors are in it.
+    setLanguage(chosenLanguage(args));
     const CommandLine line = parseCommandLine(args, std::getenv("SNAKE3_SCALE"));
     switch (line.action) {
     case CommandLine::Action::ShowHelp: std::fputs(helpText().c_str(), stdout); return 0;
     case CommandLine::Action::ShowVersion: std::fputs(versionText().c_str(), stdout); return 0;
+    case CommandLine::Action::Verify: return verifyReplayFile(line.replay);
     case CommandLine::Action::Fail: std::fprintf(stderr, "%s\n", line.message.c_str()); return 2;
     case CommandLine::Action::Play: break;
     }

@@ -1,11 +1,11 @@
-// The program's command line: --scale, --fullscreen, --window, --integer-scale, --help, --version, and SNAKE3_SCALE.
+// The program's command line: --scale, --fullscreen, --window, --integer-scale, --language, --verify, --help, --version, and SNAKE3_SCALE.
 #pragma once
 
 #include <string>
 #include <vector>
 
 struct CommandLine {
-    enum class Action { Play, ShowHelp, ShowVersion, Fail };
+    enum class Action { Play, ShowHelp, ShowVersion, Verify, Fail };
     Action action = Action::Play;
     // The window scale to play at; FITTING_WINDOW_SCALE (0) when neither the
     // options nor SNAKE3_SCALE choose one.
@@ -18,11 +18,19 @@ struct CommandLine {
     int fullscreen = -1;
     // --integer-scale: full screen at whole factors only.
     bool integerScale = false;
+    // --language CODE, the last one given (a shipped language); empty when
+    // none is, and the system's languages decide.
+    std::string language{};
+    // Verify: the replay file to check.
+    std::string replay{};
 };
 
 // Reads the arguments after the program name, left to right: the first
-// --help or --version decides, an unknown option or a bad --scale fails.
-// --fullscreen and --window: the last one given wins.
+// --help, --version or --verify FILE decides, an unknown option or a bad
+// --scale fails.
+// --fullscreen and --window: the last one given wins, and so does
+// --language (which runCommandLine has applied before parsing, so that the
+// help and the errors are in its language).
 // scaleVariable is the value of SNAKE3_SCALE (nullptr when unset); --scale
 // wins over it, and a bad value is ignored with a warning.
 CommandLine parseCommandLine(const std::vector<std::string>& args, const char* scaleVariable);

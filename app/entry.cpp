@@ -2,10 +2,10 @@
 #include "entry.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <string>
 
+#include "../game/random.h"
 #include "../platform/video.h"
 #include "../screens/main_interface.h"
 #include "../screens/system_screens.h"
@@ -24,7 +24,7 @@ int runProgram() {
     const std::string settingsFailure = loadFailure();
     const bool rulesLoaded = loadDifficulty();
     if (settingsLoaded && rulesLoaded) {
-        std::srand(static_cast<unsigned>(std::time(nullptr)));
+        seedGameRandom(static_cast<std::uint32_t>(std::time(nullptr)));
         MainInterface menu;
         menu.run();
         menu.erase();

@@ -62,13 +62,13 @@ void Interface::erase() { clearDevice(); }
 
 void Interface::close() {
     playSound(SOUND_QUIT);
-    drawTextInRect(FAREWELL_THANKS, BOARD_TEXT_RECT, TEXT_CENTER);
+    drawTextInRect(tr(FAREWELL_THANKS), BOARD_TEXT_RECT, TEXT_CENTER);
     setLineColor(COLOR_BLACK);
     panelOutline(40);
     setFillColor(COLOR_BLACK);
     boardFrame(10);
     clearRect(0, 0, 600, 600);
-    drawTextInRect(FAREWELL_GOODBYE, BOARD_TEXT_RECT, TEXT_CENTER);
+    drawTextInRect(tr(FAREWELL_GOODBYE), BOARD_TEXT_RECT, TEXT_CENTER);
     waitTicks(2000);
 }
 
@@ -86,7 +86,7 @@ void Button::setCaption(const std::wstring& text) { caption = text; }
 void Button::draw() const {
     setLineColor(COLOR_DARK_GREY);
     drawOutlines(*this);
-    drawTextInRect(caption, Rect{left, top, left + width, top + height}, TEXT_CENTER);
+    drawTextInRect(tr(caption), Rect{left, top, left + width, top + height}, TEXT_CENTER);
 }
 
 namespace {
@@ -264,7 +264,7 @@ std::uint32_t waitPasses(std::uint32_t n, std::uint32_t passes) {
 
 void showSaveNotice() {
     clearRect(SAVE_NOTICE_RECT.left, SAVE_NOTICE_RECT.top, SAVE_NOTICE_RECT.right, SAVE_NOTICE_RECT.bottom);
-    if (settings.saveFailed) drawTextInRect(SAVE_FAILED_TEXT, SAVE_NOTICE_RECT, TEXT_CENTER);
+    if (settings.saveFailed) drawTextInRect(tr(SAVE_FAILED_TEXT), SAVE_NOTICE_RECT, TEXT_CENTER);
 }
 
 void eraseScreen() {

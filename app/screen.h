@@ -7,6 +7,7 @@
 
 #include "../platform/mouse.h"
 #include "../platform/nav.h"
+#include "../platform/translate.h"
 #include "../platform/video.h"
 
 // Outline colours of buttons.
@@ -28,14 +29,16 @@ struct PlacedText {
     const wchar_t* text;
 };
 
-// Captions of the column buttons that several screens share.
-inline const std::wstring BACK_CAPTION = L"BACK";
-inline const std::wstring QUIT_CAPTION = L"QUIT";
-inline const std::wstring BACK_TO_MENU_CAPTION = L"BACK TO MENU";
+// Captions of the column buttons that several screens share (translated,
+// as every caption, by Button::draw).
+// TRANSLATORS: each button caption fits its 150-pixel button: some 13 capitals.
+inline const std::wstring BACK_CAPTION = N_(L"BACK");
+inline const std::wstring QUIT_CAPTION = N_(L"QUIT");
+inline const std::wstring BACK_TO_MENU_CAPTION = N_(L"BACK TO MENU");
 
 // The farewell's two lines, one after the other, centred on the board.
-inline const std::wstring FAREWELL_THANKS = L"Thanks for your playing !";
-inline const std::wstring FAREWELL_GOODBYE = L"See you later ;) !";
+inline const std::wstring FAREWELL_THANKS = N_(L"Thanks for your playing !");
+inline const std::wstring FAREWELL_GOODBYE = N_(L"See you later ;) !");
 constexpr Rect BOARD_TEXT_RECT{0, 0, 600, 600};
 
 // Layout of the right-hand column.
@@ -66,7 +69,8 @@ public:
 };
 
 // One rectangular button with rounded corners; screens fill one record
-// anew for each button they draw or test.
+// anew for each button they draw or test. The caption is the English text:
+// it is shown in the player's language.
 struct Button {
     int width = 0;
     int height = 0;
@@ -178,7 +182,8 @@ void eraseScreen();
 
 // Where the player is told that the settings file could not be written: the
 // lower part of the status panel, below the time left, empty outside a game.
-inline const std::wstring SAVE_FAILED_TEXT = L"SAVING FAILED !";
+// TRANSLATORS: 138 pixels wide in the panel: some 14 capitals.
+inline const std::wstring SAVE_FAILED_TEXT = N_(L"SAVING FAILED !");
 constexpr Rect SAVE_NOTICE_RECT{630, 230, 768, 255};
 // Called by the screens that show the panel area after a save may have
 // failed: clears the notice's place, then shows the notice while the last

@@ -12,13 +12,16 @@
 
 #include "../platform/files.h"
 #include "../platform/host_files.h"
+#include "../platform/translate.h"
+#include "replay_files.h"
 
 const std::wstring DATA_PATH = L"RESOURCES\\DATA\\";
 const std::wstring FILE_EXT = L".QZ3";
 const std::wstring DIFFICULTY_PREFIX = L"DIF_";
 const std::wstring SETTINGS_NAME = L"CUSTOM";
-const std::wstring LEVEL_NAMES[4] = {L"EASY", L"NORMAL", L"DIFFICULT", L"INSANE"};
-const std::wstring SWITCH_TEXT[2] = {L"OFF", L"ON"};
+// TRANSLATORS: the options' values are 90 pixels wide: some 9 capitals.
+const std::wstring LEVEL_NAMES[4] = {N_(L"EASY"), N_(L"NORMAL"), N_(L"DIFFICULT"), N_(L"INSANE")};
+const std::wstring SWITCH_TEXT[2] = {N_(L"OFF"), N_(L"ON")};
 
 Settings settings;
 
@@ -280,7 +283,7 @@ Settings::Options Settings::mergedOptions(const Options& onDisk) const {
     return out;
 }
 
-bool Settings::save(SaveOf what) {
+bool Settings::save(SaveOf what, const RecordReplay* record) {
     const std::string path = hostWriteTarget(hostSavePath(settingsPath()));
     const std::string folder = hostFolderOf(path);
     FileFailure failed;
@@ -299,6 +302,7 @@ bool Settings::save(SaveOf what) {
             // What another window saved since: its high score if higher, and
             // the options this window did not change.
             Settings onDisk = *this;
+            onDisk.highScore = -1;  // none until the file gives one
             std::string text, unread;
             if (had && readRegularFile(path, MAX_DATA_FILE, true, text, unread)) {
                 parseSettings(std::move(text), onDisk, nullptr);
@@ -307,6 +311,9 @@ bool Settings::save(SaveOf what) {
             Settings out = *this;
             out.setOptions(what == SaveOf::HighScore ? onDisk.options() : mergedOptions(onDisk.options()));
             ok = hostReplaceFile(path, out.fileText(), &failed);
+            if (ok && record != nullptr && record->bytes != nullptr && record->score > onDisk.highScore) {
+                writeReplayFile(folder + PATH_SEPARATOR + BEST_REPLAY, *record->bytes);
+            }
             if (ok && what == SaveOf::Options) {
                 setOptions(out.options());
                 filed = out.options();
@@ -314,8 +321,8 @@ bool Settings::save(SaveOf what) {
         }
     }
     if (!ok) {
-        std::fprintf(stderr, "snake3: settings not saved: %s%s%s%s\n", failed.step.c_str(), failed.where.c_str(),
-                     failed.why.empty() ? "" : ": ", failed.why.c_str());
+        const std::string reason = failed.step + failed.where + (failed.why.empty() ? "" : ": ") + failed.why;
+        std::fprintf(stderr, "%s\n", fill(tr("snake3: settings not saved: %s"), {reason}).c_str());
     }
     saveFailed = !ok;
     return ok;

@@ -29,6 +29,12 @@ struct DelayFoodParams : FoodParams {
 // options screen's level and switches, or the game's high score.
 enum class SaveOf { Options, HighScore };
 
+// The replay of the game whose score a high score save brings in.
+struct RecordReplay {
+    std::int32_t score = 0;
+    const std::string* bytes = nullptr;
+};
+
 struct Settings {
     std::uint32_t snakeDelay = 0;
     std::int32_t snakeLength = 0;
@@ -81,7 +87,12 @@ struct Settings {
     // file that is not a regular file, or that the player may not write, is
     // kept. False, after one line on stderr naming the file and the reason,
     // if it could not be written; the file is then as before.
-    bool save(SaveOf what);
+    // With record, and when the settings file was written, the replay
+    // becomes best.s3r beside it, under the same lock, if its score is above
+    // the high score the file held: best.s3r is always the game of the
+    // file's high score. A replay that cannot be written costs one line on
+    // stderr and nothing else.
+    bool save(SaveOf what, const RecordReplay* record = nullptr);
     // Called by save(): the options in the file, with those changed in
     // this window since they were filed.
     Options mergedOptions(const Options& onDisk) const;

@@ -1,7 +1,7 @@
 // The board grid and the random empty-cell rule.
 #include "board.h"
 
-#include <cstdlib>
+#include "random.h"
 
 std::uint32_t board[BOARD_CELLS][BOARD_CELLS];
 
@@ -31,8 +31,8 @@ std::optional<Cell> randomEmptyCell(int n) {
         return std::nullopt;
     }
     for (int attempt = 0; attempt < RANDOM_ATTEMPTS; ++attempt) {
-        const int x = std::rand() % n + 1;
-        const int y = std::rand() % n + 1;
+        const int x = gameRandom() % n + 1;
+        const int y = gameRandom() % n + 1;
         if (board[x][y] == CELL_EMPTY) {
             return Cell{x, y};
         }
@@ -48,7 +48,7 @@ std::optional<Cell> randomEmptyCell(int n) {
     if (freeCells == 0) {
         return std::nullopt;
     }
-    int pick = std::rand() % freeCells;
+    int pick = gameRandom() % freeCells;
     for (int x = 1; x <= n; ++x) {
         for (int y = 1; y <= n; ++y) {
             if (board[x][y] == CELL_EMPTY && pick-- == 0) {

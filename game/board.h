@@ -38,10 +38,10 @@ struct Cell {
     int y;
 };
 
-// A random empty cell with both coordinates in 1 ... n: x = rand() % n + 1,
-// then y = rand() % n + 1, again while the cell is taken. After many taken
+// A random empty cell with both coordinates in 1 ... n: x = gameRandom() % n + 1,
+// then y = gameRandom() % n + 1, again while the cell is taken. After many taken
 // draws the free cells of the range are counted and one is picked with one
-// more rand() call, so the choice stays uniform and always ends; nothing
+// more gameRandom() call, so the choice stays uniform and always ends; nothing
 // when the range has no free cell. The snake uses n = 99, foods n = 98.
 std::optional<Cell> randomEmptyCell(int n);
 

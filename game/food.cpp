@@ -10,6 +10,7 @@
 #include "../platform/sound.h"
 #include "board.h"
 #include "food_look.h"
+#include "random.h"
 #include "snake.h"
 
 namespace {
@@ -87,7 +88,7 @@ void Food::erase() {
 }
 
 bool Food::place() {
-    const int r = std::rand();
+    const int r = gameRandom();
     if (chance * 100 < static_cast<double>(r % 100 + 1)) {
         return false;
     }

@@ -29,7 +29,7 @@ public:
     // colours, its kind's mark).
     void draw() override;
     void erase() override;
-    // One placement attempt: one rand() for the chance, then an empty cell
+    // One placement attempt: one gameRandom() for the chance, then an empty cell
     // in 1 ... 98. True when the food's code was written into the board.
     virtual bool place();
     // Acts on the snake; 1 when an effect was given, 0 otherwise.

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 
+#include "../app/replay_files.h"
 #include "../app/settings.h"
 #include "../app/sounds.h"
 #include "../platform/clock.h"
@@ -18,6 +20,7 @@
 #include "board.h"
 #include "food.h"
 #include "message_interface.h"
+#include "replay_record.h"
 #include "snake.h"
 
 namespace {
@@ -136,6 +139,7 @@ public:
     int run() {
         screen_.paint();
         panel_->run();
+        recorder_.begin(*snake_);
         screen_.newGame(*snake_);
         screen_.spawnFood(CELL_NORMAL_FOOD);
         steerByHeldKey();
@@ -179,13 +183,17 @@ private:
         if (columnButton(SLOT_1, PAUSE_CAPTION).isClicked()) {
             pause();
         }
-        return !columnButton(SLOT_BOTTOM, BACK_TO_MENU_CAPTION).isClicked();
+        if (columnButton(SLOT_BOTTOM, BACK_TO_MENU_CAPTION).isClicked()) {
+            saveLastReplay(recorder_.finish(*snake_, GameEnd::BackToMenu));
+            return false;
+        }
+        return true;
     }
 
     // The snake's step and what it brings; false when the player leaves
     // from the game-over screen.
     bool takeStep() {
-        const int result = snake_->step();
+        const int result = recorder_.step(*snake_);
         if (result == STEP_DEAD) {
             return gameOver();
         }
@@ -230,6 +238,7 @@ private:
 
     void pause() {
         cameBack_ = true;
+        recorder_.pause();
         panel_->paint();
         allowScreenSaver(true);
         {
@@ -237,6 +246,7 @@ private:
             pauseKeyLetGo_ = pause.run() == 0;
             pause.erase();
         }
+        recorder_.resume();
         allowScreenSaver(false);
         takeFocusLost();  // nor one while paused
         restorePanel(*panel_, *snake_);
@@ -254,11 +264,16 @@ private:
         // panel is only redrawn, with the new high score (or a higher one
         // another window saved) and any notice of a failed save, once
         // the player leaves that screen.
+        // The game's replay goes to last.s3r, and with a new record to
+        // best.s3r under the settings file's lock.
+        const std::string replay = recorder_.finish(*snake_, GameEnd::Death);
         const bool newRecord = snake_->score > settings.highScore;
         if (newRecord) {
             settings.highScore = snake_->score;
-            settings.save(SaveOf::HighScore);
+            const RecordReplay record{snake_->score, replay.empty() ? nullptr : &replay};
+            settings.save(SaveOf::HighScore, &record);
         }
+        saveLastReplay(replay);
         int choice = 0;
         allowScreenSaver(true);
         {
@@ -274,6 +289,7 @@ private:
         }
         clearRect(4, 4, 596, 596);
         screen_.redrawButtons();
+        recorder_.begin(*snake_);
         screen_.newGame(*snake_);
         restorePanel(*panel_, *snake_);
         screen_.spawnFood(CELL_NORMAL_FOOD);
@@ -286,6 +302,8 @@ private:
     GameInterface& screen_;
     std::unique_ptr<MessageInterface> panel_;
     std::unique_ptr<Snake> snake_;
+    // Every game is recorded, from its start to its end.
+    GameRecorder recorder_;
     bool pauseKeyLetGo_ = true;
     bool cameBack_ = false;  // the pass came back from another screen
 };

@@ -4,7 +4,7 @@
 #include "../app/screen.h"
 
 // The game's first column button; BACK_TO_MENU_CAPTION is at the bottom.
-inline const std::wstring PAUSE_CAPTION = L"PAUSE";
+inline const std::wstring PAUSE_CAPTION = N_(L"PAUSE");
 
 class Snake;
 

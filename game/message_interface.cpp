@@ -47,18 +47,18 @@ void MessageInterface::paint() {
             setFillColor(row.colour);
             solidRect(row.swatch.left, row.swatch.top, row.swatch.right, row.swatch.bottom);
         }
-        drawTextInRect(row.name, row.text, TEXT_LEFT);
+        drawTextInRect(tr(row.name), row.text, TEXT_LEFT);
         ++kind;
     }
 }
 
 int MessageInterface::run() {
-    drawTextInRect(SCORE_LABEL_TEXT, SCORE_LABEL, TEXT_RIGHT);
-    drawTextInRect(HIGH_SCORE_LABEL_TEXT, HIGH_SCORE_LABEL, TEXT_RIGHT);
+    drawTextInRect(tr(SCORE_LABEL_TEXT), SCORE_LABEL, TEXT_RIGHT);
+    drawTextInRect(tr(HIGH_SCORE_LABEL_TEXT), HIGH_SCORE_LABEL, TEXT_RIGHT);
     drawTextInRect(L"0", SCORE_VALUE, TEXT_CENTER);
     drawNumber(settings.highScore, HIGH_SCORE_VALUE);
-    drawTextInRect(TIME_LEFT_LABEL_TEXT, TIME_LEFT_LABEL, TEXT_CENTER);
-    drawTextInRect(NO_EFFECT_TEXT, TIME_LEFT_VALUE, TEXT_CENTER);
+    drawTextInRect(tr(TIME_LEFT_LABEL_TEXT), TIME_LEFT_LABEL, TEXT_CENTER);
+    drawTextInRect(tr(NO_EFFECT_TEXT), TIME_LEFT_VALUE, TEXT_CENTER);
     if (settings.saveFailed) showSaveNotice();
     return 0;
 }

@@ -6,10 +6,10 @@
 class Snake;
 
 // The panel's labels, and its time left when no effect runs.
-inline const std::wstring SCORE_LABEL_TEXT = L"Score:";
-inline const std::wstring HIGH_SCORE_LABEL_TEXT = L"High Score:";
-inline const std::wstring TIME_LEFT_LABEL_TEXT = L"Time Left:";
-inline const std::wstring NO_EFFECT_TEXT = L"NONE";
+inline const std::wstring SCORE_LABEL_TEXT = N_(L"Score:");
+inline const std::wstring HIGH_SCORE_LABEL_TEXT = N_(L"High Score:");
+inline const std::wstring TIME_LEFT_LABEL_TEXT = N_(L"Time Left:");
+inline const std::wstring NO_EFFECT_TEXT = N_(L"NONE");
 
 // One row of the legend shown during a pause: a swatch in the food's colour
 // (with the contrast colours, the food's mark at twice its size) and its
@@ -23,11 +23,12 @@ struct LegendRow {
 };
 
 constexpr LegendRow LEGEND[5] = {
-    {COLOR_LIGHT_RED, {650, 135, 660, 145}, {670, 130, 760, 150}, L"INVINCIBLE"},
-    {COLOR_LIGHT_MAGENTA, {650, 160, 660, 170}, {670, 155, 760, 175}, L"POISONOUS"},
-    {COLOR_LIGHT_GREEN, {650, 185, 660, 195}, {670, 180, 760, 200}, L"SPEEDIND"},
-    {COLOR_YELLOW, {650, 210, 660, 220}, {670, 205, 760, 225}, L"SLOW"},
-    {COLOR_DARK_GREY, {650, 235, 660, 245}, {670, 230, 760, 250}, L"INVISIBLE"},
+    // TRANSLATORS: the legend's five names are 90 pixels wide: some 9 capitals each.
+    {COLOR_LIGHT_RED, {650, 135, 660, 145}, {670, 130, 760, 150}, N_(L"INVINCIBLE")},
+    {COLOR_LIGHT_MAGENTA, {650, 160, 660, 170}, {670, 155, 760, 175}, N_(L"POISONOUS")},
+    {COLOR_LIGHT_GREEN, {650, 185, 660, 195}, {670, 180, 760, 200}, N_(L"SPEEDING")},
+    {COLOR_YELLOW, {650, 210, 660, 220}, {670, 205, 760, 225}, N_(L"SLOW")},
+    {COLOR_DARK_GREY, {650, 235, 660, 245}, {670, 230, 760, 250}, N_(L"INVISIBLE")},
 };
 
 // Draws only what its callers ask for; destroying it clears the panel.

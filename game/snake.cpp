@@ -97,6 +97,7 @@ void Snake::init() {
     effect = EFFECT_NONE;
     effectDuration = 0;
     score = 0;
+    steps = 0;
     delay = clampToInt(settings.snakeDelay);
     isMaster = settings.isMaster != 0;
     isWallHacker = settings.isWallHacker != 0;
@@ -130,9 +131,9 @@ bool Snake::place() {
     return true;
 }
 
-int Snake::stepWait() const {
-    return direction % 2 == 1 ? delay : static_cast<int>(static_cast<double>(delay) * 1.414);
-}
+std::int64_t Snake::stepWait() const { return direction % 2 == 1 ? delay : diagonalWait(delay); }
+
+std::int64_t Snake::clockNow() const { return inPass_ ? passNow_ : elapsedMs(); }
 
 std::int64_t Snake::nextDue() const {
     if (effect == EFFECT_DEAD) {
@@ -156,8 +157,18 @@ void Snake::turn(int wanted) {
     turnCount = kept + 1;
 }
 
-int Snake::step() {
-    if (effectDuration != 0 && elapsedMs() - effectStart >= effectDuration) {
+int Snake::step() { return stepAt(elapsedMs()); }
+
+int Snake::stepAt(std::int64_t now) {
+    passNow_ = now;
+    inPass_ = true;
+    const int result = pass(now);
+    inPass_ = false;
+    return result;
+}
+
+int Snake::pass(std::int64_t now) {
+    if (effectDuration != 0 && now - effectStart >= effectDuration) {
         effect = EFFECT_NONE;
         effectDuration = 0;
         trace(TraceEvent::EffectEnd);
@@ -166,11 +177,11 @@ int Snake::step() {
         return STEP_DEAD;
     }
 
-    const std::int64_t now = elapsedMs();
     if (now - lastStep < stepWait()) {
         return STEP_NOT_DUE;
     }
     lastStep = now;
+    ++steps;
     trace(TraceEvent::SnakeStep);
     if (turnCount > 0) {
         nextDirection = turns[0];
@@ -292,7 +303,7 @@ void Snake::die() {
     } else {
         effectDuration = DEAD_DURATION;
         effect = EFFECT_DEAD;
-        effectStart = elapsedMs();
+        effectStart = clockNow();
     }
 }
 
@@ -306,6 +317,6 @@ void Snake::setOrExtendEffect(int kind, std::int64_t duration, int seen) {
     } else {
         effectDuration = clampToInt(duration);
         effect = kind;
-        effectStart = elapsedMs();
+        effectStart = clockNow();
     }
 }

@@ -32,6 +32,12 @@ Color effectColor(int effect);
 int directionDx(int direction);
 int directionDy(int direction);
 
+// The wait before a diagonal step (and each step before the first turn):
+// the delay times 1.414, truncated. In whole numbers, so that every system
+// gets the same; for every delay from 0 up to where the product leaves 32
+// bits, the same as the floating-point product truncated.
+constexpr std::int64_t diagonalWait(std::int64_t delay) { return delay * 1414 / 1000; }
+
 // One cell of the body list; next points towards the tail, prev towards
 // the head.
 struct Node {
@@ -62,6 +68,7 @@ public:
     int score = 0;
     int delay = 0;     // ms between two straight steps
     std::int64_t lastStep = 0;  // elapsedMs() at the last step
+    std::uint32_t steps = 0;    // steps taken since init
 
     Snake() = default;
     Snake(const Snake&) = delete;
@@ -88,6 +95,9 @@ public:
     // One pass: -1 dead, 0 no step due, 1 stepped, 10 ... 15 ate that food.
     // A step first takes the oldest waiting turn as nextDirection.
     int step();
+    // The same, at the process clock's reading now (ms), which is the only
+    // time the pass reads: a replay gives the readings of its game.
+    int stepAt(std::int64_t now);
     // The elapsedMs() from which step() has something to do: the next step
     // or the end of the effect, whichever comes first (now when dead).
     std::int64_t nextDue() const;
@@ -104,9 +114,10 @@ public:
     // longer; otherwise kind starts now for duration ms.
     void setOrExtendEffect(int kind, std::int64_t duration, int seen);
 
-private:
     // ms from the last step to the next: longer on a diagonal.
-    int stepWait() const;
+    std::int64_t stepWait() const;
+
+private:
     void release();
     // Paints the trail's cell black and frees it on the grid, unless a
     // segment still stands there.
@@ -115,4 +126,11 @@ private:
     // or grown and not yet unrolled), so the tail leaving does not free it.
     bool trailCoiled() const;
     void appendBeforeTrail();
+    // stepAt's work, reading no clock but now.
+    int pass(std::int64_t now);
+    // The time of the pass under way, for the effects and death it starts;
+    // outside a pass the process clock.
+    std::int64_t clockNow() const;
+    std::int64_t passNow_ = 0;
+    bool inPass_ = false;
 };

@@ -2,6 +2,7 @@
 #include "display_conf.h"
 
 #include "host_files.h"
+#include "translate.h"
 
 #include <vector>
 
@@ -82,7 +83,7 @@ DisplayConf readDisplayConf(const std::string& path, std::string* warning) {
     std::string text;
     bool missing = false;
     if (!readSmallFile(path, &text, &missing)) {
-        if (!missing) *warning = "snake3: ignoring " + path + ": not a small readable file";
+        if (!missing) *warning = fill(tr("snake3: ignoring %s: not a small readable file"), {path});
         return conf;
     }
     int firstBad = 0;
@@ -116,11 +117,15 @@ DisplayConf readDisplayConf(const std::string& path, std::string* warning) {
         }
     }
     if (badCount > 0) {
-        *warning = "snake3: " + path + ": ignoring " +
-                   (badCount == 1 ? "line " + std::to_string(firstBad)
-                                  : std::to_string(badCount) + " lines from line " + std::to_string(firstBad)) +
-                   " (expected scale = 1 to 4 or auto, fullscreen = yes or no, integer-scale = yes or no,"
-                   " colours = classic or contrast)";
+        // TRANSLATORS: the words before each "=" and the values are the file's own: keep them.
+        *warning = badCount == 1 ? fill(tr("snake3: %s: ignoring line %s (expected scale = 1 to 4 or auto, fullscreen = "
+                                           "yes or no, integer-scale = yes or no, colours = classic or contrast)"),
+                                        {path, std::to_string(firstBad)})
+                                 // TRANSLATORS: the words before each "=" and the values are the file's own: keep them.
+                                 : fill(tr("snake3: %s: ignoring %s lines from line %s (expected scale = 1 to 4 or auto, "
+                                           "fullscreen = yes or no, integer-scale = yes or no, colours = classic or "
+                                           "contrast)"),
+                                        {path, std::to_string(badCount), std::to_string(firstBad)});
     }
     return conf;
 }

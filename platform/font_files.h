@@ -13,3 +13,7 @@ std::string matchedFontFile();
 
 // Called by openFont when no font opens: what the player can do about it.
 std::string missingFontAdvice();
+
+// Called by renderText for the fonts the game ships (the Chinese, Japanese
+// and Korean subsets): where a file of that name may be, first found first.
+std::vector<std::string> shippedFontFiles(const std::string& name);

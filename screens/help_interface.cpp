@@ -25,7 +25,7 @@ void HelpInterface::paint() {
     }
 
     for (const PlacedText& line : KEY_LINES) {
-        drawTextInRect(line.text, line.rect, TEXT_CENTER);
+        drawTextInRect(tr(line.text), line.rect, TEXT_CENTER);
     }
 
     drawLabel(FOOD_INFORMATION);
@@ -40,7 +40,7 @@ void HelpInterface::paint() {
             setFillColor(food.colour);
             solidRect(80, food.y, 90, food.y + 10);
         }
-        drawTextInRect(food.text, Rect{100, food.y - 5, 600, food.y + 15}, TEXT_LEFT);
+        drawTextInRect(tr(food.text), Rect{100, food.y - 5, 600, food.y + 15}, TEXT_LEFT);
         ++kind;
     }
 
@@ -61,7 +61,7 @@ void CreditsInterface::paint() {
     erase();
 
     for (const PlacedText& line : CREDIT_LINES) {
-        drawTextInRect(line.text, line.rect, TEXT_CENTER);
+        drawTextInRect(tr(line.text), line.rect, TEXT_CENTER);
     }
 
     columnButton(SLOT_BOTTOM, BACK_CAPTION).draw();

@@ -4,15 +4,16 @@
 #include "../app/screen.h"
 
 // The help page: the title, then these texts, and BACK_CAPTION.
-constexpr PlacedText HELP_THANKS{{0, 100, 600, 150}, L"THANK YOU FOR PLAYING THIS GAME !"};
-constexpr PlacedText KEY_INFORMATION{{0, 200, 600, 225}, L"- KEY INFORMATION -"};
+constexpr PlacedText HELP_THANKS{{0, 100, 600, 150}, N_(L"THANK YOU FOR PLAYING THIS GAME !")};
+constexpr PlacedText KEY_INFORMATION{{0, 200, 600, 225}, N_(L"- KEY INFORMATION -")};
 constexpr PlacedText KEY_LINES[] = {
-    {{250, 250, 550, 280}, L"Press WASD to move in 4 directions."},
-    {{250, 285, 550, 315}, L"And if you are a Master Snake,"},
-    {{250, 320, 550, 350}, L"you can then move in all 8 directions !"},
+    // TRANSLATORS: the three lines beside the keys are 300 pixels wide each.
+    {{250, 250, 550, 280}, N_(L"Press WASD to move in 4 directions.")},
+    {{250, 285, 550, 315}, N_(L"And if you are a Master Snake,")},
+    {{250, 320, 550, 350}, N_(L"you can then move in all 8 directions !")},
 };
-constexpr PlacedText FOOD_INFORMATION{{0, 400, 600, 425}, L"- FOOD INFORMATION -"};
-constexpr PlacedText FOOD_COUNT{{0, 425, 600, 450}, L"There are 6 kinds of foods in this game."};
+constexpr PlacedText FOOD_INFORMATION{{0, 400, 600, 425}, N_(L"- FOOD INFORMATION -")};
+constexpr PlacedText FOOD_COUNT{{0, 425, 600, 450}, N_(L"There are 6 kinds of foods in this game.")};
 
 // A key of the help page's key block, drawn as a small button.
 struct KeyCap {
@@ -40,24 +41,25 @@ struct FoodLine {
 // swatch at (80, y) (with the contrast colours, the food's mark at twice its
 // size), in the foods' order, normal to invisible.
 constexpr FoodLine FOOD_LINES[] = {
-    {455, COLOR_WHITE, L"Normal: Basic food."},
-    {475, COLOR_LIGHT_RED, L"Invincible: Immune to any effect, even the wall, gaining extra scores."},
-    {495, COLOR_LIGHT_MAGENTA, L"Poisonous: DANGEROUS, causing continuous damage! (You may die.)"},
-    {515, COLOR_LIGHT_GREEN, L"Speeding: Faster and faster! (Get extra scores at maximum speed.)"},
-    {535, COLOR_YELLOW, L"Slow: No need to hurry. (Get extra scores at lowest speed.)"},
-    {555, COLOR_DARK_GREY, L"Invisible: ... Become invisible for a while."},
+    // TRANSLATORS: each food's line is 500 pixels wide: some 70 letters.
+    {455, COLOR_WHITE, N_(L"Normal: Basic food.")},
+    {475, COLOR_LIGHT_RED, N_(L"Invincible: Immune to any effect, even the wall, gaining extra scores.")},
+    {495, COLOR_LIGHT_MAGENTA, N_(L"Poisonous: DANGEROUS, causing continuous damage! (You may die.)")},
+    {515, COLOR_LIGHT_GREEN, N_(L"Speeding: Faster and faster! (Get extra scores at maximum speed.)")},
+    {535, COLOR_YELLOW, N_(L"Slow: No need to hurry. (Get extra scores at lowest speed.)")},
+    {555, COLOR_DARK_GREY, N_(L"Invisible: ... Become invisible for a while.")},
 };
 
 // The credits page: these lines and BACK_CAPTION.
 constexpr PlacedText CREDIT_LINES[] = {
     {{0, 50, 600, 100}, L"------ ORLO'S SNAKE 3 ------"},
-    {{0, 100, 600, 150}, L"Thank you for playing this game !"},
-    {{0, 200, 600, 225}, L"- PRODUCER -"},
+    {{0, 100, 600, 150}, N_(L"Thank you for playing this game !")},
+    {{0, 200, 600, 225}, N_(L"- PRODUCER -")},
     {{0, 225, 600, 250}, L"Orlo"},
-    {{0, 300, 600, 325}, L"- DESIGNERS -"},
+    {{0, 300, 600, 325}, N_(L"- DESIGNERS -")},
     {{0, 325, 600, 350}, L"Orlo"},
     {{0, 350, 600, 375}, L"Temi"},
-    {{0, 425, 600, 450}, L"- PROGRAMMER -"},
+    {{0, 425, 600, 450}, N_(L"- PROGRAMMER -")},
     {{0, 450, 600, 475}, L"Orlo"},
 };
 

@@ -4,10 +4,10 @@
 #include "../app/screen.h"
 
 // The menu's column buttons, top to bottom; QUIT_CAPTION is the last.
-inline const std::wstring START_CAPTION = L"START";
-inline const std::wstring OPTIONS_CAPTION = L"OPTIONS";
-inline const std::wstring HELP_CAPTION = L"HELP";
-inline const std::wstring CREDITS_CAPTION = L"CREDITS";
+inline const std::wstring START_CAPTION = N_(L"START");
+inline const std::wstring OPTIONS_CAPTION = N_(L"OPTIONS");
+inline const std::wstring HELP_CAPTION = N_(L"HELP");
+inline const std::wstring CREDITS_CAPTION = N_(L"CREDITS");
 
 class MainInterface : public Interface {
 public:

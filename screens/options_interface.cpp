@@ -119,7 +119,7 @@ void drawLabels(Row row) {
         drawLabel(300, 20, 0, 350, WALL_HACKER_NOTE);
         break;
     case Row::Special:
-        drawTextInRect(SPECIAL_FOOD_LABEL, Rect{0, 400, 300, 500}, TEXT_CENTER);
+        drawTextInRect(tr(SPECIAL_FOOD_LABEL), Rect{0, 400, 300, 500}, TEXT_CENTER);
         break;
     case Row::Colours:
         drawLabel(300, ARROW_SIZE, 0, valueTop(row), COLOURS_LABEL);

@@ -5,14 +5,15 @@
 
 // Pause: BACK_CAPTION at the bottom. Game over: this line over the panel,
 // PLAY AGAIN on top, BACK_TO_MENU_CAPTION at the bottom.
-constexpr PlacedText GAME_OVER_LINE{{650, 90, 750, 120}, L"GAME OVER !"};
-inline const std::wstring PLAY_AGAIN_CAPTION = L"PLAY AGAIN";
+// TRANSLATORS: 100 pixels wide in the panel: some 10 capitals.
+constexpr PlacedText GAME_OVER_LINE{{650, 90, 750, 120}, N_(L"GAME OVER !")};
+inline const std::wstring PLAY_AGAIN_CAPTION = N_(L"PLAY AGAIN");
 // Fatal error: these lines on the board and QUIT_CAPTION at the bottom.
 constexpr PlacedText ERROR_LINES[] = {
     {{0, 100, 600, 150}, L"ORLO'S SNAKE 3"},
-    {{0, 200, 600, 250}, L"***** FATAL ERROR *****"},
-    {{0, 250, 600, 300}, L"ESSENTIAL FILES LOST !"},
-    {{0, 300, 600, 350}, L"WE ARE REALLY SORRY ABOUT THIS :("},
+    {{0, 200, 600, 250}, N_(L"***** FATAL ERROR *****")},
+    {{0, 250, 600, 300}, N_(L"ESSENTIAL FILES LOST !")},
+    {{0, 300, 600, 350}, N_(L"WE ARE REALLY SORRY ABOUT THIS :(")},
 };
 
 class PauseInterface : public Interface {

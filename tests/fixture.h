@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ namespace fixture {
 namespace fs = std::filesystem;
 
 inline fs::path shippedResources() { return fs::path(SNAKE3_SOURCE_DIR) / "RESOURCES"; }
+
+// Called, when set, with every text drawn and every rounded rectangle
+// outlined (tests/test_reference_pixels.cpp's wrappers of the drawing calls).
+inline std::function<void(const std::wstring& text, const Rect& rect, int format)> onText;
+inline std::function<void(const Rect& rect)> onRoundRect;
 
 // Window pixel of a drawing coordinate.
 constexpr int win(int drawing) { return drawing + 10; }

@@ -5,6 +5,7 @@
 
 #include "fixture.h"
 #include "game/board.h"
+#include "game/random.h"
 
 namespace {
 
@@ -64,20 +65,20 @@ TEST_F(BoardTest, FillCellPaintsAFivePixelSquareWithABlackGap) {
 
 TEST_F(BoardTest, RandomCellDrawsXThenYAndRetriesOnATakenCell) {
     resetBoard();
-    std::srand(4242);
-    const int x1 = std::rand() % 98 + 1;
-    const int y1 = std::rand() % 98 + 1;
-    const int x2 = std::rand() % 98 + 1;
-    const int y2 = std::rand() % 98 + 1;
+    seedGameRandom(4242);
+    const int x1 = gameRandom() % 98 + 1;
+    const int y1 = gameRandom() % 98 + 1;
+    const int x2 = gameRandom() % 98 + 1;
+    const int y2 = gameRandom() % 98 + 1;
     ASSERT_FALSE(x1 == x2 && y1 == y2);
 
-    std::srand(4242);
+    seedGameRandom(4242);
     auto cell = randomEmptyCell(98);
     ASSERT_TRUE(cell.has_value());
     EXPECT_EQ(std::make_pair(cell->x, cell->y), std::make_pair(x1, y1));
 
     board[x1][y1] = CELL_NORMAL_FOOD;
-    std::srand(4242);
+    seedGameRandom(4242);
     cell = randomEmptyCell(98);
     ASSERT_TRUE(cell.has_value());
     EXPECT_EQ(std::make_pair(cell->x, cell->y), std::make_pair(x2, y2));
@@ -85,7 +86,7 @@ TEST_F(BoardTest, RandomCellDrawsXThenYAndRetriesOnATakenCell) {
 
 TEST_F(BoardTest, FoodRangeNeverReachesRowOrColumn99) {
     resetBoard();
-    std::srand(7);
+    seedGameRandom(7);
     for (int i = 0; i < 5000; ++i) {
         const auto cell = randomEmptyCell(98);
         ASSERT_TRUE(cell.has_value());
@@ -105,7 +106,7 @@ TEST_F(BoardTest, NearlyFullRangeYieldsExactlyItsFreeCells) {
     for (const auto& [x, y] : freeCells) {
         board[x][y] = CELL_EMPTY;
     }
-    std::srand(99);
+    seedGameRandom(99);
     std::set<std::pair<int, int>> seen;
     for (int i = 0; i < 60; ++i) {
         const auto cell = randomEmptyCell(98);

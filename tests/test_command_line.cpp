@@ -12,6 +12,7 @@
 
 #include "app/command_line.h"
 #include "platform/display_conf.h"
+#include "platform/translate.h"
 #include "system.h"
 
 namespace {
@@ -50,6 +51,9 @@ TEST(CommandLine, OptionsAndTheScaleVariable) {
         {{"--scale", "-1"}, nullptr, Action::Fail, 0, "--scale '-1'"},
         {{"--scale="}, nullptr, Action::Fail, 0, "--scale ''"},
         {{"--scale", "2x"}, nullptr, Action::Fail, 0, "--scale '2x'"},
+        {{"--verify"}, nullptr, Action::Fail, 0, "--verify needs a replay file"},
+        {{"--verify", "a.s3r", "--bogus"}, nullptr, Action::Verify, 0, ""},
+        {{"--scale", "2", "--verify=--help"}, nullptr, Action::Verify, 0, ""},
     };
     for (const Case& c : cases) {
         std::string name;
@@ -57,6 +61,9 @@ TEST(CommandLine, OptionsAndTheScaleVariable) {
         SCOPED_TRACE(name + "SNAKE3_SCALE=" + (c.variable ? c.variable : "(unset)"));
         const CommandLine line = parseCommandLine(c.args, c.variable);
         EXPECT_EQ(line.action, c.action);
+        if (c.action == Action::Verify) {
+            EXPECT_EQ(line.replay, c.args.back() == "--bogus" ? "a.s3r" : "--help");
+        }
         EXPECT_EQ(line.scale, c.scale);
         if (c.message.empty()) {
             EXPECT_EQ(line.message, "");
@@ -321,6 +328,26 @@ TEST(CommandLine, HelpVersionAndErrorsEndTheProgramBeforeAnyWindow) {
 
     EXPECT_EQ(run({"--scale", "9"}, out, err), 2);
     EXPECT_EQ(err, "snake3: --scale '9': the scale must be a whole number from 1 to 4 (see snake3 --help)\n");
+}
+
+TEST(CommandLine, LanguageChoosesTheLanguageOfTheHelpAndTheErrors) {
+    std::string out, err;
+    EXPECT_EQ(run({"--language", "de", "--help"}, out, err), 0);
+    EXPECT_NE(out.find("Tasten (nach ihrem Platz auf der Tastatur"), std::string::npos) << out;
+    // The options and the languages keep their own names.
+    for (const char* kept : {"--language CODE", "--scale N", "pt_BR  Português (Brasil)", "ja     日本語"}) {
+        EXPECT_NE(out.find(kept), std::string::npos) << kept;
+    }
+
+    EXPECT_EQ(run({"--language=fr", "--bogus"}, out, err), 2);
+    EXPECT_EQ(err, "snake3 : option inconnue '--bogus' (voir snake3 --help)\n");
+
+    EXPECT_EQ(run({"--language", "xx"}, out, err), 2);
+    EXPECT_EQ(err, "snake3: --language 'xx': the language must be one of en, de, fr, es, it, pt_BR, nl, pl, cs, tr, ru, "
+                   "uk, el, zh_CN, ja, ko (see snake3 --help)\n");
+    EXPECT_EQ(run({"--language"}, out, err), 2);
+    EXPECT_NE(err.find("--language needs a language"), std::string::npos) << err;
+    setLanguage("en");
 }
 
 }  // namespace

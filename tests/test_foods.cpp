@@ -7,6 +7,7 @@
 #include "fixture.h"
 #include "game/board.h"
 #include "game/food.h"
+#include "game/random.h"
 #include "game/snake.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -167,11 +168,11 @@ TEST_F(FoodTest, EatingThroughAStepWithThePoisonsExtraBite) {
     }
 }
 
-// A seed whose first rand() % 100 is the value given.
+// A seed whose first gameRandom() % 100 is the value given.
 unsigned seedForFirstRoll(int roll) {
     for (unsigned seed = 1;; ++seed) {
-        std::srand(seed);
-        if (std::rand() % 100 == roll) {
+        seedGameRandom(seed);
+        if (gameRandom() % 100 == roll) {
             return seed;
         }
     }
@@ -180,7 +181,7 @@ unsigned seedForFirstRoll(int roll) {
 TEST_F(FoodTest, PlaceByChanceThenXThenY) {
     struct Case {
         double chance;
-        int roll;  // rand() % 100 of the chance test
+        int roll;  // gameRandom() % 100 of the chance test
         bool placed;
     };
     const Case cases[] = {
@@ -191,22 +192,22 @@ TEST_F(FoodTest, PlaceByChanceThenXThenY) {
         SCOPED_TRACE("chance " + std::to_string(c.chance) + ", roll " + std::to_string(c.roll));
         resetBoard();
         const unsigned seed = seedForFirstRoll(c.roll);
-        std::srand(seed);
-        std::rand();
-        const int second = std::rand();
-        const int third = std::rand();
+        seedGameRandom(seed);
+        gameRandom();
+        const int second = gameRandom();
+        const int third = gameRandom();
 
         SlowFood food;
         food.init();
         food.chance = c.chance;
-        std::srand(seed);
+        seedGameRandom(seed);
         EXPECT_EQ(food.place(), c.placed);
         if (c.placed) {
             EXPECT_EQ(food.x, second % 98 + 1);
             EXPECT_EQ(food.y, third % 98 + 1);
             EXPECT_EQ(board[food.x][food.y], CELL_SLOW_FOOD);
         } else {
-            EXPECT_EQ(std::rand(), second) << "a failed attempt draws only its chance roll";
+            EXPECT_EQ(gameRandom(), second) << "a failed attempt draws only its chance roll";
             for (int x = 1; x <= 99; ++x) {
                 for (int y = 1; y <= 99; ++y) {
                     ASSERT_EQ(board[x][y], CELL_EMPTY);

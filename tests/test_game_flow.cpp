@@ -11,6 +11,7 @@
 #include "game/board.h"
 #include "game/food.h"
 #include "game/game_interface.h"
+#include "game/random.h"
 #include "platform/files.h"
 
 namespace {
@@ -101,11 +102,11 @@ protected:
     void seedStart() {
         static unsigned seed = 0;
         for (;;) {
-            std::srand(++seed);
-            start.x = std::rand() % 99 + 1;
-            start.y = std::rand() % 99 + 1;
+            seedGameRandom(++seed);
+            start.x = gameRandom() % 99 + 1;
+            start.y = gameRandom() % 99 + 1;
             if (start.x >= 60 && start.x <= 80 && start.y >= 10 && start.y <= 90) {
-                std::srand(seed);
+                seedGameRandom(seed);
                 resetBoard();
                 return;
             }

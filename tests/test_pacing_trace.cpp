@@ -7,6 +7,7 @@
 #include "app/trace.h"
 #include "fixture.h"
 #include "game/board.h"
+#include "game/random.h"
 #include "screens/main_interface.h"
 #include "screens/options_interface.h"
 
@@ -54,7 +55,7 @@ protected:
         settings.isWallHacker = 1;  // runs through the walls while effects end
         settings.showSpecial = 0;   // only the foods placed below
         resetBoard();
-        std::srand(7);
+        seedGameRandom(7);
         script();
 
         Recorded run;

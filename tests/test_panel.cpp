@@ -121,7 +121,7 @@ TEST_F(PanelTest, LegendReplacesTheLowerPanel) {
     const std::vector<Row> rows = {
         {COLOR_LIGHT_RED, 135, {670, 130, 760, 150}, L"INVINCIBLE"},
         {COLOR_LIGHT_MAGENTA, 160, {670, 155, 760, 175}, L"POISONOUS"},
-        {COLOR_LIGHT_GREEN, 185, {670, 180, 760, 200}, L"SPEEDIND"},
+        {COLOR_LIGHT_GREEN, 185, {670, 180, 760, 200}, L"SPEEDING"},
         {COLOR_YELLOW, 210, {670, 205, 760, 225}, L"SLOW"},
         {COLOR_DARK_GREY, 235, {670, 230, 760, 250}, L"INVISIBLE"},
     };

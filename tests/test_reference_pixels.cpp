@@ -17,6 +17,7 @@
 #include "app/sounds.h"
 #include "fixture.h"
 #include "game/board.h"
+#include "game/random.h"
 #include "platform/files.h"
 #include "platform/backend.h"
 #include "screens/main_interface.h"
@@ -189,6 +190,7 @@ void __wrap__Z9clearRectiiii(int l, int t, int r, int b) {
 }
 void __wrap__Z9roundRectiiiiii(int l, int t, int r, int b, int ew, int eh) {
     if (reference) reference->roundRect(l, t, r, b, ew, eh, false);
+    if (fixture::onRoundRect) fixture::onRoundRect(Rect{l, t, r, b});
     __real__Z9roundRectiiiiii(l, t, r, b, ew, eh);
 }
 void __wrap__Z14clearRoundRectiiiiii(int l, int t, int r, int b, int ew, int eh) {
@@ -199,6 +201,7 @@ void __wrap__Z14drawTextInRectRKNSt7__cxx1112basic_stringIwSt11char_traitsIwESaI
                                                                                            const Rect& rect,
                                                                                            int format) {
     if (reference) reference->text(text, rect, format);
+    if (fixture::onText) fixture::onText(text, rect, format);
     __real__Z14drawTextInRectRKNSt7__cxx1112basic_stringIwSt11char_traitsIwESaIwEEERK4Recti(text, rect, format);
 }
 void __wrap__Z11clearDevicev() {
@@ -258,7 +261,7 @@ TEST_F(ReferencePixels, MenuAndGameShowWhatThePlainReferenceDraws) {
     reference = &plain;
     ASSERT_TRUE(openWindow(WINDOW_WIDTH, WINDOW_HEIGHT, 0));
     setOrigin(10, 10);
-    std::srand(8);
+    seedGameRandom(8);
     settings.isWallHacker = 1;
     // Pacing starts from now, whatever an earlier test in this process left:
     // otherwise the menu's first wait may return before the first check and

@@ -1,4 +1,6 @@
-// Every caption and text of the game fits the rectangle it is drawn in, in the game's font.
+// Every caption and text of the game fits where it is drawn, in every language: inside its rectangle and its button, clear of every other.
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "game/message_interface.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/translate.h"
 #include "screens/egg_interface.h"
 #include "screens/help_interface.h"
 #include "screens/main_interface.h"
@@ -81,15 +84,149 @@ std::vector<Placed> everyText() {
     return texts;
 }
 
-TEST(TextFit, EveryTextFitsItsRectangle) {
-    std::string error;
-    ASSERT_TRUE(openFont(&error)) << error;
+std::string languageName(const testing::TestParamInfo<std::string>& info) { return info.param; }
+
+// The tests of one language, shown in it.
+class TextFit : public fixture::GameTest, public testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override {
+        fixture::GameTest::SetUp();
+        ASSERT_TRUE(setLanguage(GetParam()));
+    }
+    void TearDown() override {
+        fixture::onText = nullptr;
+        fixture::onRoundRect = nullptr;
+        setLanguage("en");
+        fixture::GameTest::TearDown();
+    }
+};
+
+TEST_P(TextFit, EveryTextFitsItsRectangle) {
     for (const Placed& p : everyText()) {
-        const TextMask& mask = renderText(p.text);
-        EXPECT_GT(mask.width, 0) << toUtf8(p.text);
-        EXPECT_LE(mask.width, p.width) << toUtf8(p.text);
-        EXPECT_LE(mask.height, p.height) << toUtf8(p.text);
+        const std::wstring& shown = tr(p.text);
+        const TextMask& mask = renderText(shown);
+        EXPECT_GT(mask.width, 0) << toUtf8(shown);
+        EXPECT_LE(mask.width, p.width) << toUtf8(shown);
+        EXPECT_LE(mask.height, p.height) << toUtf8(shown);
     }
 }
+
+// Where a drawn text's ink is: the pixels its glyphs cover, placed as
+// drawTextInRect places them (right and bottom excluded).
+struct Ink {
+    std::wstring text;
+    Rect rect;  // where it was drawn
+    Rect box;   // its ink; empty for a blank text
+};
+
+Ink inkOf(const std::wstring& text, const Rect& rect, int format) {
+    const TextMask& mask = renderText(text);
+    int x = rect.left;
+    if (format == TEXT_CENTER) x = rect.left + (rect.right - rect.left - mask.width) / 2;
+    if (format == TEXT_RIGHT) x = rect.right - mask.width;
+    const int y = rect.top + (rect.bottom - rect.top - mask.height) / 2;
+    Rect box{mask.width, mask.height, -1, -1};
+    for (int j = 0; j < mask.height; ++j) {
+        for (int i = 0; i < mask.width; ++i) {
+            if (!mask.bits[static_cast<size_t>(j) * mask.width + i]) continue;
+            box = {std::min(box.left, i), std::min(box.top, j), std::max(box.right, i + 1), std::max(box.bottom, j + 1)};
+        }
+    }
+    if (box.right < 0) return {text, rect, Rect{}};
+    return {text, rect, Rect{x + box.left, y + box.top, x + box.right, y + box.bottom}};
+}
+
+bool meet(const Rect& a, const Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// What a screen draws: its texts' ink and its outlines (each as the
+// rectangle its outline runs along, right and bottom included).
+struct Drawn {
+    std::vector<Ink> texts;
+    std::vector<Rect> outlines;
+};
+
+Drawn drawnBy(const std::function<void()>& paint) {
+    Drawn drawn;
+    fixture::onText = [&drawn](const std::wstring& text, const Rect& rect, int format) {
+        Ink ink = inkOf(text, rect, format);
+        if (ink.box.right > ink.box.left) drawn.texts.push_back(ink);
+    };
+    fixture::onRoundRect = [&drawn](const Rect& r) { drawn.outlines.push_back(r); };
+    paint();
+    fixture::onText = nullptr;
+    fixture::onRoundRect = nullptr;
+    return drawn;
+}
+
+// Each text inside the rectangle it was drawn in, inside the outlines
+// around it and off those beside it, and clear of every other text.
+void expectClear(const std::string& screen, const Drawn& drawn, bool textsOverlap = false) {
+    for (std::size_t i = 0; i < drawn.texts.size(); ++i) {
+        const Ink& a = drawn.texts[i];
+        const std::string what = screen + ": " + toUtf8(a.text);
+        const Rect& r = a.rect;
+        EXPECT_TRUE(a.box.left >= r.left && a.box.right <= r.right && a.box.top >= r.top && a.box.bottom <= r.bottom)
+            << what << " spills out of its rectangle";
+        for (const Rect& o : drawn.outlines) {
+            const bool inside = a.box.left > o.left && a.box.right <= o.right && a.box.top > o.top && a.box.bottom <= o.bottom;
+            const bool outside = !meet(a.box, Rect{o.left, o.top, o.right + 1, o.bottom + 1});
+            EXPECT_TRUE(inside || outside) << what << " crosses the outline at (" << o.left << ", " << o.top << ")";
+        }
+        for (std::size_t j = i + 1; j < drawn.texts.size() && !textsOverlap; ++j) {
+            const Ink& b = drawn.texts[j];
+            // A text drawn again in its place is the same text.
+            if (a.text == b.text && a.rect.left == b.rect.left && a.rect.top == b.rect.top) continue;
+            EXPECT_FALSE(meet(a.box, b.box)) << what << " overlaps " << toUtf8(b.text);
+        }
+    }
+}
+
+TEST_P(TextFit, EveryScreenKeepsItsTextsInPlace) {
+    expectClear("menu", drawnBy([] {
+        MainInterface menu;
+        menu.paint();
+        settings.saveFailed = true;
+        showSaveNotice();
+    }));
+    for (int variant = 0; variant < LEVEL_COUNT; ++variant) {
+        expectClear("options", drawnBy([variant] {
+            settings.difficulty = variant;
+            settings.isMaster = settings.isWallHacker = settings.showSpecial = variant % 2;
+            settings.contrastColours = variant % 2 == 1;
+            OptionsInterface options;
+            options.paint();
+        }));
+    }
+    expectClear("help", drawnBy([] { HelpInterface().paint(); }));
+    expectClear("credits", drawnBy([] { CreditsInterface().paint(); }));
+    expectClear("version", drawnBy([] { EggInterface().paint(); }));
+    expectClear("game", drawnBy([] {
+        GameInterface game;
+        game.paint();
+        MessageInterface panel;
+        panel.run();
+    }));
+    {
+        // The legend replaces the lower part of the panel.
+        MessageInterface panel;
+        panel.run();
+        expectClear("pause", drawnBy([&panel] {
+            panel.paint();
+            PauseInterface().paint();
+        }));
+    }
+    expectClear("game over", drawnBy([] {
+        MessageInterface panel;
+        panel.run();
+        OverInterface().paint();
+    }));
+    expectClear("error", drawnBy([] { ErrorInterface().paint(); }));
+    // The farewell's two lines come one after the other in one place.
+    expectClear("farewell", drawnBy([] { Interface().close(); }), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TextFit, testing::ValuesIn(shippedLanguages()), languageName);
 
 }  // namespace

@@ -13,7 +13,8 @@ BUILD="$(realpath -m "${1:-$REPO/build-web}")"
 
 # shellcheck source=tools/packages.sh
 source "$REPO/tools/packages.sh"
-install_packages build_web.sh emscripten cmake pkg-config fonts-dejavu-extra python3-fonttools librsvg2-bin
+install_packages build_web.sh emscripten cmake pkg-config fonts-dejavu-extra gettext python3-fonttools fonts-noto-cjk \
+    librsvg2-bin
 
 # shellcheck source=tools/port_deps.sh
 source "$REPO/tools/port_deps.sh"

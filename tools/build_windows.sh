@@ -11,6 +11,8 @@
 #                                            snake3.exe, RESOURCES\DATA\*.QZ3,
 #                                            RESOURCES\SOUNDS\*.WAV,
 #                                            DejaVuSansCondensed-Bold.ttf, DejaVu-LICENSE.txt,
+#                                            locale\<code>\LC_MESSAGES\snake3.mo,
+#                                            NotoSansCJK-Bold-{ja,ko,zh_CN}.otf, NotoSansCJK-OFL.txt,
 #                                            LICENSE.txt and README.txt (both CRLF)
 #   dist/snake3-<version>-win64.zip          the portable zip of stage/, the same bytes
 #                                            from every build of one commit
@@ -32,7 +34,7 @@ STAGE="$BUILD/stage"
 DIST="$REPO/dist"
 FONT=/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf
 PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools cmake make pkg-config icoutils librsvg2-bin python3
-          fonts-dejavu-extra)
+          fonts-dejavu-extra gettext python3-fonttools fonts-noto-cjk)
 
 installer=yes
 for arg in "$@"; do
@@ -75,6 +77,11 @@ stage_files() {
     cp "$BUILD/snake3.exe" "$FONT" "$STAGE/"
     cp "$REPO"/RESOURCES/DATA/*.QZ3 "$STAGE/RESOURCES/DATA/"
     cp "$REPO"/RESOURCES/SOUNDS/*.WAV "$STAGE/RESOURCES/SOUNDS/"
+    # The catalogues, and the fonts of Chinese, Japanese and Korean with their licence.
+    cp -r "$BUILD/locale" "$STAGE/locale"
+    rm -f "$STAGE/locale/glyphs-checked"
+    cp "$BUILD"/NotoSansCJK-Bold-*.otf "$STAGE/"
+    crlf <"$REPO/data/NotoSansCJK-OFL.txt" >"$STAGE/NotoSansCJK-OFL.txt"
     local licence
     for licence in /usr/share/doc/fonts-dejavu-extra/copyright /usr/share/doc/fonts-dejavu-core/copyright; do
         [[ -f $licence ]] && break

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks the menu entry, the software centre's description, the manual page and NEWS, and what cmake --install puts where.
+# Checks the menu entry, the software centre's description, the manual page and NEWS, and what cmake --install puts where (the catalogues found from there).
 # Usage: check_install.sh BUILD_FOLDER VERSION   that build, installed with --prefix
 #        check_install.sh --games VERSION        the games layout of a distribution (games/snake3,
 #                                                share/games/snake3), built in a scratch folder
@@ -91,6 +91,11 @@ expected=(
     share/man/man6/snake3.6
     share/metainfo/io.github.orlo.snake3.metainfo.xml
 )
+while read -r language; do
+    expected+=("share/locale/$language/LC_MESSAGES/snake3.mo")
+    case "$language" in ja | ko | zh_CN) expected+=("$data/NotoSansCJK-Bold-$language.otf") ;; esac
+done < <(grep -v '^#' "$REPO/po/LINGUAS")
+expected+=("$data/NotoSansCJK-OFL.txt")
 for file in "$REPO"/RESOURCES/DATA/*.QZ3 "$REPO"/RESOURCES/SOUNDS/*.WAV; do
     expected+=("$data/RESOURCES/${file#"$REPO"/RESOURCES/}")
 done
@@ -99,6 +104,8 @@ wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
 [[ "$installed" == "$wanted" ]] || fail "cmake --install put these files: $(diff <(echo "$wanted") <(echo "$installed") || true)"
 [[ -x "$prefix/$bin" ]] || fail "$bin is not executable"
 [[ "$("$prefix/$bin" --version)" == *"$VERSION"* ]] || fail "$bin --version does not say $VERSION"
+# The installed game finds its catalogues: its help in German.
+LANGUAGE=de LANG=C.UTF-8 "$prefix/$bin" --help | grep -q '^Tasten (nach' || fail "$bin --help shows no German with LANGUAGE=de"
 for size in 48 64 128 256; do
     header=$(od -An -tx1 -j16 -N8 "$prefix/share/icons/hicolor/${size}x${size}/apps/snake3.png" | tr -d ' \n')
     [[ "$header" == "$(printf '%08x%08x' "$size" "$size")" ]] || fail "the ${size}x${size} icon is $header"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the data file loaders (clang-14, ASan, UBSan) and runs each one for a while.
+# Builds the libFuzzer targets of the data file loaders and of the replay reader and player (clang-14, ASan, UBSan) and runs each one for a while.
 #
 #   tools/fuzz.sh [SECONDS]      each target runs SECONDS (default 60) over the
 #                                shipped data files and the kept regression cases
+#                                (for fuzz_replay, a few recorded games among them)
 #   FUZZ_RUNS=N tools/fuzz.sh    each target runs N inputs instead
 #
 # New interesting inputs go to build-fuzz/corpus/<target>; a crash, leak or
@@ -12,7 +13,7 @@ set -euo pipefail
 REPO="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)"
 BUILD="${SNAKE3_FUZZ_BUILD:-$REPO/build-fuzz}"
 SECONDS_EACH="${1:-60}"
-TARGETS=(fuzz_settings fuzz_difficulty fuzz_settings_round_trip)
+TARGETS=(fuzz_settings fuzz_difficulty fuzz_settings_round_trip fuzz_replay)
 
 CC=clang-14 CXX=clang++-14 cmake -S "$REPO" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
     -DSNAKE3_FUZZ=ON >/dev/null

@@ -55,6 +55,7 @@ int rumbleCount = 0;
 std::string pendingFailure;
 std::string lastError;
 std::vector<headless::SoundEvent> soundLog;
+bool soundsMuted = false;
 
 // Signed distance from a to b on the wrapping counter.
 std::int32_t ticksUntil(std::uint32_t from, std::uint32_t to) {
@@ -110,6 +111,7 @@ void reset(std::uint32_t startTick) {
     recording = false;
     frameLog.clear();
     soundLog.clear();
+    soundsMuted = false;
     pendingFailure.clear();
     windowOpen = false;
 }
@@ -282,7 +284,11 @@ void setPadDiagonals(bool on) { diagonals = on; }
 
 void rumblePads() { ++rumbleCount; }
 
-void playSound(const std::wstring& path) { soundLog.push_back({virtualTick, hostPath(path)}); }
+void muteSounds(bool on) { soundsMuted = on; }
+
+void playSound(const std::wstring& path) {
+    if (!soundsMuted) soundLog.push_back({virtualTick, hostPath(path)});
+}
 
 std::uint32_t tickCount() { return virtualTick; }
 

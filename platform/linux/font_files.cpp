@@ -3,11 +3,24 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <filesystem>
+
+#include "../host_files.h"
+
 std::vector<std::string> fontFiles() {
     return {
         "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf",
         "/usr/share/fonts/dejavu/DejaVuSansCondensed-Bold.ttf",
     };
+}
+
+// Beside the executable in the build folder, else in the installed data.
+std::vector<std::string> shippedFontFiles(const std::string& name) {
+    std::vector<std::string> files;
+    const std::filesystem::path exe = hostExecutablePath();
+    if (!exe.empty()) files.push_back((exe.parent_path() / name).string());
+    files.push_back(hostInstalledDataFolder() + "/" + name);
+    return files;
 }
 
 std::string missingFontAdvice() {

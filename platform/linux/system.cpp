@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <SDL_syswm.h>
 
 #include "../sdl/sdl_window.h"
 #include "../sdl/system.h"
+#include "../translate.h"
 #include "system_parts.h"
 #include "wayland.h"
 #include "x11.h"
@@ -115,7 +117,10 @@ bool sdlsystem::switchFullscreen(SDL_Window* window, bool on) {
     }
     // A Wayland compositor always answers.
     if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        std::fprintf(stderr, "snake3: cannot switch to %s: %s\n", on ? "full screen" : "a window", SDL_GetError());
+        const std::string line =
+            fill(tr(on ? N_("snake3: cannot switch to full screen: %s") : N_("snake3: cannot switch to a window: %s")),
+                 {SDL_GetError()});
+        std::fprintf(stderr, "%s\n", line.c_str());
         return false;
     }
     return true;

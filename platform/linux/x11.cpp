@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include <dlfcn.h>
 #include <poll.h>
@@ -15,8 +16,15 @@
 #include <X11/Xutil.h>
 
 #include "../sdl/sdl_window.h"
+#include "../translate.h"
 
 namespace {
+
+// The line that says a switch of the display failed, and why.
+std::string cannotSwitch(bool on, const std::string& why) {
+    return fill(tr(on ? N_("snake3: cannot switch to full screen: %s") : N_("snake3: cannot switch to a window: %s")),
+                {why});
+}
 
 // The X server's connection, the window on it, and what frames sent past SDL need.
 Display* display = nullptr;
@@ -224,7 +232,7 @@ bool askWindowManager(SDL_Window* w, bool on) {
     int height = 0;
     SDL_GetWindowSize(w, &width, &height);
     if (SDL_SetWindowFullscreen(w, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        std::fprintf(stderr, "snake3: cannot switch to %s: %s\n", on ? "full screen" : "a window", SDL_GetError());
+        std::fprintf(stderr, "%s\n", cannotSwitch(on, SDL_GetError()).c_str());
         return false;
     }
     if (waitUntil([on] { return windowManagerSaysFullscreen() == on; })) {
@@ -235,8 +243,9 @@ bool askWindowManager(SDL_Window* w, bool on) {
         // SDL took the display's size for the window's when it asked.
         SDL_SetWindowSize(w, width, height);
     }
-    std::fprintf(stderr, "snake3: cannot switch to %s: the window manager did not answer within %d ms\n",
-                 on ? "full screen" : "a window", SWITCH_WAIT_MS);
+    std::fprintf(stderr, "%s\n",
+                 cannotSwitch(on, fill(tr("the window manager did not answer within %s ms"),
+                                       {std::to_string(SWITCH_WAIT_MS)})).c_str());
     return false;
 }
 
@@ -269,8 +278,7 @@ bool placeFullscreen(SDL_Window* w, bool on) {
     SDL_Rect before{};
     SDL_Rect bounds{};
     if (!windowRect(&before) || !displayBounds(w, &bounds)) {
-        std::fprintf(stderr, "snake3: cannot switch to %s: the window's place is unknown\n",
-                     on ? "full screen" : "a window");
+        std::fprintf(stderr, "%s\n", cannotSwitch(on, tr("the window's place is unknown")).c_str());
         return false;
     }
     const SDL_Rect target = on ? bounds
@@ -278,8 +286,9 @@ bool placeFullscreen(SDL_Window* w, bool on) {
                                           bounds.y + (bounds.h - windowedHeight) / 2, windowedWidth, windowedHeight};
     if (!place(w, target)) {
         place(w, before);
-        std::fprintf(stderr, "snake3: cannot switch to %s: the window did not take its place within %d ms\n",
-                     on ? "full screen" : "a window", SWITCH_WAIT_MS);
+        std::fprintf(stderr, "%s\n",
+                     cannotSwitch(on, fill(tr("the window did not take its place within %s ms"),
+                                           {std::to_string(SWITCH_WAIT_MS)})).c_str());
         return false;
     }
     if (on) {

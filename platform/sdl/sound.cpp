@@ -11,6 +11,7 @@
 #include "../files.h"
 #include "../host_files.h"
 #include "../sound.h"
+#include "../translate.h"
 #include "sdl_sound.h"
 #include "system.h"
 
@@ -95,7 +96,7 @@ Clip decode(const std::string& path) {
     // must not block or run on.
     std::string bytes, why;
     if (!readRegularFile(path, MAX_SOUND_FILE, false, bytes, why)) {
-        std::fprintf(stderr, "snake3: no sound from %s: %s\n", path.c_str(), why.c_str());
+        std::fprintf(stderr, "%s\n", fill(tr("snake3: no sound from %s: %s"), {path, why}).c_str());
         return {};
     }
     SDL_AudioSpec wavSpec{};
@@ -103,7 +104,7 @@ Clip decode(const std::string& path) {
     Uint32 length = 0;
     SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (memory == nullptr || SDL_LoadWAV_RW(memory, 1, &wavSpec, &data, &length) == nullptr) {
-        std::fprintf(stderr, "snake3: no sound from %s: %s\n", path.c_str(), SDL_GetError());
+        std::fprintf(stderr, "%s\n", fill(tr("snake3: no sound from %s: %s"), {path, SDL_GetError()}).c_str());
         return {};
     }
     const Uint32 frame = SDL_AUDIO_BITSIZE(wavSpec.format) / 8 * wavSpec.channels;
@@ -201,7 +202,7 @@ void openDevice() {
         }
     }
     if (audio.device == 0 && !reportedNoAudio) {
-        std::fprintf(stderr, "no sound: %s\n", failure.c_str());
+        std::fprintf(stderr, "%s\n", fill(tr("no sound: %s"), {failure}).c_str());
         reportedNoAudio = true;
     }
 }
@@ -254,7 +255,16 @@ std::uint32_t queuedBytes() { return audio.device != 0 ? out().queued(audio.devi
 
 sdlsystem::AudioOutput& sdlsystem::sdlAudioOutput() { return sdlOutput; }
 
+namespace {
+bool muted = false;
+}  // namespace
+
+void muteSounds(bool on) { muted = on; }
+
 void playSound(const std::wstring& path) {
+    if (muted) {
+        return;
+    }
     sdlsound::openDevice();
     if (audio.resting) {
         wake();

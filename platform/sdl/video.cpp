@@ -22,6 +22,7 @@
 #include "picture.h"
 #include "system.h"
 #include "touch.h"
+#include "../translate.h"
 
 namespace sdlwindow {
 WindowState state;
@@ -143,8 +144,12 @@ View chooseWindowSize() {
     bool tooLarge = false;
     const View view = windowView(video.requestedScale, usable.w, usable.h, &tooLarge);
     if (tooLarge) {
-        std::fprintf(stderr, "snake3: scale %d makes a %d x %d window, which does not fit the screen (%d x %d usable)\n",
-                     video.requestedScale, view.width, view.height, usable.w, usable.h);
+        const auto number = [](int n) { return std::to_string(n); };
+        std::fprintf(stderr, "%s\n",
+                     fill(tr("snake3: scale %s makes a %s x %s window, which does not fit the screen (%s x %s usable)"),
+                          {number(video.requestedScale), number(view.width), number(view.height), number(usable.w),
+                           number(usable.h)})
+                         .c_str());
     }
     return view;
 }
@@ -227,7 +232,7 @@ bool openWindow(int /*width*/, int /*height*/, int /*flags*/) {
 
     std::string fontError;
     if (!openFont(&fontError)) {
-        lastError = "cannot open the game window: " + (fontError.empty() ? std::string("no usable font") : fontError);
+        lastError = fill(tr("cannot open the game window: %s"), {fontError.empty() ? tr("no usable font") : fontError});
         stopVideo();
         return false;
     }
@@ -238,7 +243,7 @@ bool openWindow(int /*width*/, int /*height*/, int /*flags*/) {
                                     size.height,
                                     SDL_WINDOW_SHOWN | (video.startFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (state.window == nullptr) {
-        lastError = std::string("cannot open the game window: ") + SDL_GetError();
+        lastError = fill(tr("cannot open the game window: %s"), {SDL_GetError()});
         closeFont();
         stopVideo();
         return false;
@@ -298,7 +303,7 @@ void sdlwindow::toggleFullscreen() {
     state.surfaceLost = true;
     std::string error;
     if (!rememberFullscreen(displayConfPath(), on, &error)) {
-        std::fprintf(stderr, "snake3: the display choice is not kept for the next run: %s\n", error.c_str());
+        std::fprintf(stderr, "%s\n", fill(tr("snake3: the display choice is not kept for the next run: %s"), {error}).c_str());
     }
 }
 

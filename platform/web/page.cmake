@@ -91,6 +91,16 @@ target_link_options(snake3 PRIVATE
 set_property(TARGET snake3 APPEND PROPERTY LINK_DEPENDS ${WEB_SOURCE}/page/pre.js)
 file(GLOB SNAKE3_LEVEL_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/RESOURCES/DATA/*)
 set_property(TARGET snake3 APPEND PROPERTY LINK_DEPENDS ${SNAKE3_LEVEL_FILES})
+# The catalogues and the fonts of Chinese, Japanese and Korean (po/catalogues.cmake).
+foreach(language IN LISTS SNAKE3_LANGUAGES)
+  target_link_options(snake3 PRIVATE "SHELL:--preload-file ${CMAKE_BINARY_DIR}/locale/${language}/LC_MESSAGES/snake3.mo@/usr/share/snake3/locale/${language}/LC_MESSAGES/snake3.mo")
+endforeach()
+foreach(font IN LISTS SNAKE3_FONT_SUBSETS)
+  get_filename_component(name ${font} NAME)
+  target_link_options(snake3 PRIVATE "SHELL:--preload-file ${font}@/usr/share/snake3/${name}")
+endforeach()
+add_dependencies(snake3 catalogues)
+set_property(TARGET snake3 APPEND PROPERTY LINK_DEPENDS ${SNAKE3_CATALOGUES} ${SNAKE3_FONT_SUBSETS})
 
 # ---- The sounds: a package of their own, which the page loads after the
 # game's first picture (they play only after the player's first act).

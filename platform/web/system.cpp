@@ -10,6 +10,7 @@
 
 #include "../sdl/sdl_window.h"
 #include "../sdl/system.h"
+#include "../translate.h"
 
 using sdlwindow::NS_PER_MS;
 
@@ -104,7 +105,10 @@ bool sdlsystem::isFullscreen(SDL_Window*) { return snake3PageFullscreen() != 0; 
 // browser allows it only just after the player's click or key (F11 is one).
 bool sdlsystem::switchFullscreen(SDL_Window*, bool on) {
     if (snake3PageSwitchFullscreen(on ? 1 : 0) != 0) return true;
-    std::fprintf(stderr, "snake3: the browser did not switch to %s\n", on ? "full screen" : "the tab");
+    std::fprintf(stderr, "%s\n",
+                 tr(on ? N_("snake3: the browser did not switch to full screen")
+                       : N_("snake3: the browser did not switch to the tab"))
+                     .c_str());
     return false;
 }
 

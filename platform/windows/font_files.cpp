@@ -7,6 +7,8 @@ std::vector<std::string> fontFiles() {
     return {hostInstalledDataFolder() + "\\DejaVuSansCondensed-Bold.ttf"};
 }
 
+std::vector<std::string> shippedFontFiles(const std::string& name) { return {hostInstalledDataFolder() + "\\" + name}; }
+
 // Windows ships no DejaVu: the font comes with the game or not at all.
 std::string matchedFontFile() { return ""; }
 

@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "../files.h"
 #include "../host_files.h"
+#include "../translate.h"
 #include "utf16.h"
 
 namespace {
@@ -125,8 +126,8 @@ int wmain(int argc, wchar_t** argv) {
     // started it from Explorer learns why from a box.
     if (code != 0 && !console && !errPlaced) {
         std::wstring text = logged ? written(log) : L"";
-        if (text.empty()) text = L"The game could not start.";
-        if (logged) text += L"\n(These messages are kept in " + log.path + L".)";
+        if (text.empty()) text = tr(L"The game could not start.");
+        if (logged) text += L"\n" + fromUtf8(fill(tr("(These messages are kept in %s.)"), {narrowed(log.path)}));
         MessageBoxW(nullptr, text.c_str(), L"ORLO'S SNAKE 3", MB_OK | MB_ICONERROR);
     }
     return code;

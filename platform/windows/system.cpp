@@ -9,6 +9,7 @@
 
 #include "../sdl/sdl_window.h"
 #include "../sdl/system.h"
+#include "../translate.h"
 
 using sdlwindow::NS_PER_S;
 using sdlwindow::NS_PER_MS;
@@ -142,7 +143,10 @@ sdlsystem::Sender& sdlsystem::sender() { return surfaceSender(); }
 
 bool sdlsystem::switchFullscreen(SDL_Window* window, bool on) {
     if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        std::fprintf(stderr, "snake3: cannot switch to %s: %s\n", on ? "full screen" : "a window", SDL_GetError());
+        const std::string line =
+            fill(tr(on ? N_("snake3: cannot switch to full screen: %s") : N_("snake3: cannot switch to a window: %s")),
+                 {SDL_GetError()});
+        std::fprintf(stderr, "%s\n", line.c_str());
         return false;
     }
     return true;

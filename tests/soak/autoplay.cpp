@@ -12,6 +12,7 @@
 #include "game/board.h"
 #include "game/food.h"
 #include "game/game_interface.h"
+#include "game/random.h"
 #include "game/snake.h"
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
@@ -323,7 +324,7 @@ std::string SoakFigures::describe() const {
 
 SoakFigures runSoak(const SoakOptions& options, const std::function<void(const std::string&)>& fail) {
     SoakFigures figures;
-    std::srand(options.seed);
+    seedGameRandom(options.seed);
     Bot bot(options.seed);
     Checker checker;
     GameInterface screen;

@@ -1,8 +1,9 @@
 # Reads the desktop game's main menu at scale 1 from a window under a private Xvfb: raw RGB, 814 x 630, for the web journeys to compare with.
-"""Usage: desktop_menu.py GAME OUT
+"""Usage: desktop_menu.py GAME OUT [ARGUMENT...]
 
-GAME is the Linux build of snake3; OUT gets the menu's pixels, three bytes a
-pixel, row by row. Uses the window journeys' X session (tests/window)."""
+GAME is the Linux build of snake3, given the ARGUMENTs too (--language de);
+OUT gets the menu's pixels, three bytes a pixel, row by row. Uses the window
+journeys' X session (tests/window)."""
 
 import os
 import shutil
@@ -15,13 +16,13 @@ from test_window import MENU_COLUMN, column, frame_complete, panel_outline  # no
 
 
 def main():
-    game_binary, out = sys.argv[1], sys.argv[2]
+    game_binary, out, extra = sys.argv[1], sys.argv[2], tuple(sys.argv[3:])
     source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
     workdir = xs.make_workdir(source)
     x = xs.XServer()
     game = None
     try:
-        game = xs.Game(os.path.abspath(game_binary), workdir, x, args=("--scale", "1", "--window"))
+        game = xs.Game(os.path.abspath(game_binary), workdir, x, args=("--scale", "1", "--window") + extra)
         game.find_window()
         game.rest_pointer()  # away from the buttons and the title, which it would light
 

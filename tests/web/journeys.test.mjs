@@ -87,36 +87,44 @@ function compareWithDesktop(desktop, web, what) {
   assert.equal(titleDiffers, 0, `pixels of the title differ in ${what}`);
 }
 
-describe('web page', () => {
-  test('the menu equals the desktop game\'s, read back from the canvas and in a screenshot of the page', async (t) => {
-    const linuxGame = process.env.SNAKE3_GAME || path.join(REPO, 'build', 'snake3');
-    if (!existsSync(linuxGame)) {
-      t.skip(`no desktop game at ${linuxGame} to compare with (build it, or set SNAKE3_GAME)`);
-      return;
-    }
-    const scratch = mkdtempSync(path.join(tmpdir(), 'snake3-desktop-menu-'));
-    try {
-      const shot = path.join(scratch, 'menu.rgb');
-      const run = spawnSync('python3', [path.join(REPO, 'tests', 'web', 'desktop_menu.py'), linuxGame, shot],
-        { encoding: 'utf8', timeout: 120000 });
-      assert.equal(run.status, 0, `the desktop game's menu could not be read: ${run.stderr}`);
-      const desktop = readFileSync(shot);
+// The page's menu equals the desktop game's, started with gameArgs, both
+// read back from the canvas and in a screenshot of the whole page (nothing
+// of the page over it: the pointer has not moved); the browser's language
+// is locale.
+async function menuMatchesDesktop(t, { locale = 'en-US', gameArgs = [] } = {}) {
+  const linuxGame = process.env.SNAKE3_GAME || path.join(REPO, 'build', 'snake3');
+  if (!existsSync(linuxGame)) {
+    t.skip(`no desktop game at ${linuxGame} to compare with (build it, or set SNAKE3_GAME)`);
+    return;
+  }
+  const scratch = mkdtempSync(path.join(tmpdir(), 'snake3-desktop-menu-'));
+  try {
+    const shot = path.join(scratch, 'menu.rgb');
+    const run = spawnSync('python3', [path.join(REPO, 'tests', 'web', 'desktop_menu.py'), linuxGame, shot, ...gameArgs],
+      { encoding: 'utf8', timeout: 120000 });
+    assert.equal(run.status, 0, `the desktop game's menu could not be read: ${run.stderr}`);
+    const desktop = readFileSync(shot);
 
-      const context = await browser.newContext({ serviceWorkers: 'block', viewport: { width: WIDTH, height: HEIGHT } });
-      const { page } = await openGame(context, server.url);
-      await menu(page);
-      // A tab of exactly 814 x 630 shows the canvas pixel for pixel, and
-      // nothing of the page lies over it (the pointer has not moved).
-      assert.deepEqual(await page.locator('#canvas').boundingBox(), { x: 0, y: 0, width: WIDTH, height: HEIGHT });
-      compareWithDesktop(desktop, await canvasPixels(page), 'the canvas');
-      const screenshot = decodePng(await page.screenshot({ animations: 'disabled', caret: 'initial' }));
-      assert.deepEqual([screenshot.width, screenshot.height], [WIDTH, HEIGHT]);
-      compareWithDesktop(desktop, screenshot.rgba, 'the screenshot');
-      await context.close();
-    } finally {
-      rmSync(scratch, { recursive: true, force: true });
-    }
-  });
+    const context = await browser.newContext({ serviceWorkers: 'block', viewport: { width: WIDTH, height: HEIGHT }, locale });
+    const { page } = await openGame(context, server.url);
+    await menu(page);
+    // A tab of exactly 814 x 630 shows the canvas pixel for pixel.
+    assert.deepEqual(await page.locator('#canvas').boundingBox(), { x: 0, y: 0, width: WIDTH, height: HEIGHT });
+    compareWithDesktop(desktop, await canvasPixels(page), 'the canvas');
+    const screenshot = decodePng(await page.screenshot({ animations: 'disabled', caret: 'initial' }));
+    assert.deepEqual([screenshot.width, screenshot.height], [WIDTH, HEIGHT]);
+    compareWithDesktop(desktop, screenshot.rgba, 'the screenshot');
+    await context.close();
+  } finally {
+    rmSync(scratch, { recursive: true, force: true });
+  }
+}
+
+describe('web page', () => {
+  test('the menu equals the desktop game\'s, read back from the canvas and in a screenshot of the page', (t) => menuMatchesDesktop(t));
+
+  test('a browser that prefers German shows the menu in German, as the desktop game does with --language de',
+    (t) => menuMatchesDesktop(t, { locale: 'de-DE', gameArgs: ['--language', 'de'] }));
 
   test('a game by keyboard alone, PLAY AGAIN, the record kept over a reload, then QUIT without a console complaint', async () => {
     const context = await browser.newContext({ serviceWorkers: 'block', viewport: { width: 1000, height: 700 } });

@@ -84,6 +84,15 @@ def has_ink(img, rect):
     return any(img.pixel(win(x), win(y)) != BLACK for y in range(top, bottom) for x in range(left, right))
 
 
+def ink_box(img, rect):
+    """The lit pixels' box within a drawing rectangle, (left, top, right, bottom) excluded, or None when none is."""
+    left, top, right, bottom = rect
+    lit = [(x, y) for y in range(top, bottom) for x in range(left, right) if img.pixel(win(x), win(y)) != BLACK]
+    if not lit:
+        return None
+    return (min(x for x, _ in lit), min(y for _, y in lit), max(x for x, _ in lit) + 1, max(y for _, y in lit) + 1)
+
+
 def column(img):
     """Which of the five button places of the right-hand column show a button outline."""
     return tuple(img.pixel(win(624 + 75), win(top)) in (DARK_GREY, WHITE) and
@@ -422,6 +431,80 @@ class Journeys(unittest.TestCase):
                 return 5 * player.eaten, player.over.region(win(720), win(10), win(760), win(40))
             game.click_button(624, SLOT_1)  # PLAY AGAIN
         raise TestFailure("no food eaten in three games")
+
+    def test_german(self):
+        """LANGUAGE=de: German captions centred in the menu's buttons, OPTIONS, HELP and a game to game over."""
+        self.use_test_level(os.path.join(self.workdir, "RESOURCES", "DATA"))
+        self.write_data("CUSTOM.QZ3", SETTINGS.format(high=0, level=0, special=0))
+        captions = [(624 + 10, top + 8, 774 - 10, top + 28) for top in SLOTS]  # inside the outlines' corners
+        difficulty_label, level_value = (0, 100, 300, 200), (405, 100, 495, 200)
+        key_information = (0, 200, 600, 225)
+        options_page = (False, False, False, False, True)
+
+        def regions(img, rects):
+            return [img.region(win(r[0]), win(r[1]), win(r[2]), win(r[3])) for r in rects]
+
+        # The same places in English first, for the German ones to differ from.
+        english = self.start(args=("--language", "en"))
+        img = self.menu(english)
+        english_menu = regions(img, captions)
+        english_widths = [ink_box(img, r)[2] - ink_box(img, r)[0] for r in captions]
+        english.click_button(624, SLOT_2)  # OPTIONS
+        img = self.shown(english, lambda img: column(img) == options_page and has_ink(img, level_value), "OPTIONS")
+        english_options = regions(img, (difficulty_label, level_value))
+        english.click_button(624, SLOT_BOTTOM)
+        self.menu(english)
+        english.click_button(624, SLOT_3)  # HELP
+        img = self.shown(english, lambda img: column(img) == PAGE_COLUMN and has_ink(img, key_information), "HELP")
+        english_help = regions(img, (key_information,))
+        english.click_button(624, SLOT_BOTTOM)
+        self.quit_from_menu(english)
+
+        game = self.start(env={"LANGUAGE": "de", "LANG": "C.UTF-8"})
+        img = self.menu(game)
+        german_menu = regions(img, captions)
+        # START is START in German too; OPTIONEN, HILFE, MITWIRKENDE and
+        # BEENDEN are wider than their English, and every caption stays
+        # centred in its button.
+        self.assertEqual(german_menu[0], english_menu[0], "START")
+        for i, name in ((1, "OPTIONEN"), (2, "HILFE"), (3, "MITWIRKENDE"), (4, "BEENDEN")):
+            self.assertNotEqual(german_menu[i], english_menu[i], name)
+            box = ink_box(img, captions[i])
+            self.assertIsNotNone(box, name)
+            self.assertGreater(box[2] - box[0], english_widths[i], name)
+        for i, rect in enumerate(captions):
+            box = ink_box(img, rect)
+            self.assertLessEqual(abs((box[0] - rect[0]) - (rect[2] - box[2])), 2, "caption %d is centred: %s in %s" % (i, box, rect))
+
+        game.click_button(624, SLOT_2)  # OPTIONEN
+        img = self.shown(game, lambda img: column(img) == options_page and has_ink(img, level_value), "OPTIONEN")
+        label, value = regions(img, (difficulty_label, level_value))
+        self.assertNotEqual(label, english_options[0], "SCHWIERIGKEIT")
+        self.assertNotEqual(value, english_options[1], "LEICHT")
+        game.click_button(500, 125, 50, 50)  # > of the difficulty
+        self.shown(game, lambda img: regions(img, (level_value,))[0] not in (value, english_options[1]) and
+                   has_ink(img, level_value), "the next level, NORMAL")
+        game.click_button(350, 125, 50, 50)  # < back to LEICHT, which the test level is
+        self.shown(game, lambda img: regions(img, (level_value,))[0] == value, "LEICHT again")
+        game.click_button(624, SLOT_BOTTOM)  # ZURÜCK
+        self.menu(game)
+
+        game.click_button(624, SLOT_3)  # HILFE
+        img = self.shown(game, lambda img: column(img) == PAGE_COLUMN and has_ink(img, key_information), "HILFE")
+        self.assertNotEqual(regions(img, (key_information,))[0], english_help[0], "- TASTEN -")
+        game.click_button(624, SLOT_BOTTOM)
+        self.menu(game)
+
+        # A game to its end: "AUS !" is far narrower than "GAME OVER !".
+        player = Player(self, game, LETTER_KEYS)
+        game.click_button(624, SLOT_1)  # START
+        player.new_game()
+        player.run_into_wall()
+        box = ink_box(player.over, GAME_OVER_LINE)
+        self.assertLess(box[2] - box[0], 50, "the game-over line says AUS !")
+        game.click_button(624, SLOT_BOTTOM)  # ZUM MENÜ
+        self.menu(game)
+        self.quit_from_menu(game)
 
     def test_game(self):
         """START, steering, eating, dying at the wall, PLAY AGAIN, BACK TO MENU and the saved high score."""

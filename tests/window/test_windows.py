@@ -197,6 +197,13 @@ class WindowsJourneys(unittest.TestCase):
 
     def test_pixels_match_linux(self):
         """Start-up, the menu and the pages at scale 1 show the very pixels of the Linux game beside it."""
+        self.pixels_match_linux(())
+
+    def test_pixels_match_linux_in_german(self):
+        """The same with --language de: the catalogues beside the program, read by the game's own reader."""
+        self.pixels_match_linux(("--language", "de"))
+
+    def pixels_match_linux(self, language):
         if not LINUX_GAME:
             self.skipTest("SNAKE3_GAME (the Linux game to compare with) is not set")
         if not os.path.isfile(LINUX_GAME):
@@ -206,10 +213,10 @@ class WindowsJourneys(unittest.TestCase):
         workdir = tempfile.mkdtemp(prefix="snake3-window-")
         self.addCleanup(shutil.rmtree, workdir, True)
         shutil.copytree(os.path.join(self.prefix.unix(GAME_FOLDER), "RESOURCES"), os.path.join(workdir, "RESOURCES"))
-        linux = xs.Game(os.path.abspath(LINUX_GAME), workdir, self.x, ("--scale", "1"))
+        linux = xs.Game(os.path.abspath(LINUX_GAME), workdir, self.x, ("--scale", "1") + language)
         self.games.append(linux)
         linux.find_window()
-        game = self.start(args=("--scale", "1"))
+        game = self.start(args=("--scale", "1") + language)
         self.assertEqual(game.title(), "snake3")
         self.assertEqual(game.size(), (xs.WINDOW_WIDTH, xs.WINDOW_HEIGHT))
         # Side by side, both seen whole, the pointer away from both.

@@ -18,7 +18,7 @@ find_program(SNAKE3_WINE64 wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH NO_CMAKE_F
 if(SNAKE3_PYTHON3 AND SNAKE3_XVFB AND SNAKE3_XDOTOOL AND SNAKE3_WINE64)
   set(zip ${SNAKE3_WIN_DIST}/snake3-${PROJECT_VERSION}-win64.zip)
   set(setup ${SNAKE3_WIN_DIST}/snake3-${PROJECT_VERSION}-win64-setup.exe)
-  foreach(journey pixels_match_linux keyboard_game mouse_full_screen_and_close_box alt_f4_in_play
+  foreach(journey pixels_match_linux pixels_match_linux_in_german keyboard_game mouse_full_screen_and_close_box alt_f4_in_play
                   non_ascii_user_and_folder read_only_settings_file installer)
     add_test(NAME windows.${journey}
              COMMAND ${SNAKE3_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/window/test_windows.py WindowsJourneys.test_${journey})

@@ -489,7 +489,8 @@ class Game:
         self.workdir = workdir
         self.window = None
         environment = dict(os.environ)
-        for name in ("WAYLAND_DISPLAY", "SNAKE3_DATA_DIR", "SNAKE3_SCALE"):
+        # The game in English unless a journey asks for another language.
+        for name in ("WAYLAND_DISPLAY", "SNAKE3_DATA_DIR", "SNAKE3_SCALE", "LANGUAGE", "LC_ALL", "LC_MESSAGES"):
             if name not in (env or {}):
                 environment.pop(name, None)
         environment["DISPLAY"] = xserver.name
