@@ -95,12 +95,21 @@ set_property(TARGET snake3 APPEND PROPERTY LINK_DEPENDS ${SNAKE3_LEVEL_FILES})
 foreach(language IN LISTS SNAKE3_LANGUAGES)
   target_link_options(snake3 PRIVATE "SHELL:--preload-file ${CMAKE_BINARY_DIR}/locale/${language}/LC_MESSAGES/snake3.mo@/usr/share/snake3/locale/${language}/LC_MESSAGES/snake3.mo")
 endforeach()
+add_dependencies(snake3 catalogues)
+set_property(TARGET snake3 APPEND PROPERTY LINK_DEPENDS ${SNAKE3_CATALOGUES})
+# The Chinese, Japanese and Korean fonts weigh more than the rest of the
+# data: a package of their own, which the page loads before the game where
+# the browser asks for one of those languages, else after the first picture.
+set(cjk_preloads "")
 foreach(font IN LISTS SNAKE3_FONT_SUBSETS)
   get_filename_component(name ${font} NAME)
-  target_link_options(snake3 PRIVATE "SHELL:--preload-file ${font}@/usr/share/snake3/${name}")
+  list(APPEND cjk_preloads "${font}@/usr/share/snake3/${name}")
 endforeach()
-add_dependencies(snake3 catalogues)
-set_property(TARGET snake3 APPEND PROPERTY LINK_DEPENDS ${SNAKE3_CATALOGUES} ${SNAKE3_FONT_SUBSETS})
+add_custom_command(OUTPUT ${SNAKE3_WEB_PAGE_DIR}/snake3-cjk.data ${SNAKE3_WEB_PAGE_DIR}/snake3-cjk.js
+  COMMAND ${SNAKE3_PYTHON} ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py snake3-cjk.data --preload ${cjk_preloads}
+          --js-output=snake3-cjk.js
+  WORKING_DIRECTORY ${SNAKE3_WEB_PAGE_DIR}
+  DEPENDS ${SNAKE3_FONT_SUBSETS} VERBATIM)
 
 # ---- The sounds: a package of their own, which the page loads after the
 # game's first picture (they play only after the player's first act).
@@ -142,6 +151,6 @@ add_custom_target(web_page ALL
   COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${SNAKE3_WEB_PAGE_DIR} -DSOURCE_DIR=${WEB_SOURCE}/page
           -P ${WEB_SOURCE}/page_files.cmake
   DEPENDS ${copied_sources} ${WEB_SOURCE}/page/index.html ${WEB_SOURCE}/page/sw.js ${WEB_SOURCE}/page_files.cmake
-          ${SNAKE3_WEB_ICONS} ${SNAKE3_WEB_PAGE_DIR}/snake3-sounds.js
+          ${SNAKE3_WEB_ICONS} ${SNAKE3_WEB_PAGE_DIR}/snake3-sounds.js ${SNAKE3_WEB_PAGE_DIR}/snake3-cjk.js
   VERBATIM)
 add_dependencies(web_page snake3)

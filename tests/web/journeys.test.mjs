@@ -534,6 +534,22 @@ describe('the page as an app', () => {
     }
   });
 
+  test('the Chinese, Japanese and Korean fonts come before the game only where the browser asks for one of those languages', async () => {
+    for (const [locale, first] of [['ja-JP', true], ['fr-FR', false]]) {
+      const context = await browser.newContext({ serviceWorkers: 'block', viewport: { width: WIDTH, height: HEIGHT }, locale });
+      const { page, messages } = await openGame(context, server.url);
+      await menu(page);
+      // When the fonts were asked for, against the game's first picture.
+      const [asked, shown] = await waitFor(() => page.evaluate(() => {
+        const fonts = performance.getEntriesByType('resource').find((e) => /\/snake3-cjk\.data/.test(e.name));
+        return fonts && [fonts.startTime, performance.getEntriesByName('snake3-first-picture')[0].startTime];
+      }), 'the fonts, after the first picture if not before');
+      assert.equal(asked < shown, first, `${locale}: the fonts asked for at ${asked} ms, the first picture at ${shown} ms`);
+      assert.deepEqual(messages, []);
+      await context.close();
+    }
+  });
+
   test('a pad starts a game from the menu and steers it to a food', async () => {
     const context = await browser.newContext({ serviceWorkers: 'block', viewport: { width: WIDTH, height: HEIGHT } });
     // A standard pad whose timestamp moves with each change, as a browser's does.

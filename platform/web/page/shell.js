@@ -143,12 +143,22 @@ var Module = (function () {
   // After the first picture: the sounds (only played after the player's
   // first click, tap or key), then the service worker, which keeps every
   // file of the page for the next visit, with the network or without.
+  // The fonts of Chinese, Japanese and Korean come before the game where the
+  // browser asks for one of them, else after the first picture.
+  var CJK = /^(ja|ko|zh)\b/i;
+  var wantsCjk = (navigator.languages || [navigator.language || '']).some(function (l) { return CJK.test(l); });
+  function addScript(file, ordered) {
+    var script = document.createElement('script');
+    script.src = versioned(file);
+    script.async = !ordered;  // ordered: run in the order added
+    script.onerror = function () { console.log('snake3: ' + file + ' did not load'); };
+    document.body.appendChild(script);
+    return script;
+  }
   var afterFirstPicture = function () {
     afterFirstPicture = function () {};
-    var sounds = document.createElement('script');
-    sounds.src = versioned('snake3-sounds.js');
-    sounds.onerror = function () { console.log('snake3: the sounds did not load; the game plays on silent'); };
-    document.body.appendChild(sounds);
+    addScript('snake3-sounds.js', false);  // without them, the game plays on silent
+    if (!wantsCjk) addScript('snake3-cjk.js', false);
     if ('serviceWorker' in navigator && window.isSecureContext) {
       navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(function (e) {
         console.log('snake3: no offline copy: ' + e);
@@ -182,9 +192,8 @@ var Module = (function () {
     }
   };
 
-  var script = document.createElement('script');
-  script.src = versioned('snake3.js');
+  if (wantsCjk) addScript('snake3-cjk.js', true);
+  var script = addScript('snake3.js', true);
   script.onerror = function () { fail('The game could not load its program (snake3.js).'); };
-  document.body.appendChild(script);
   return module;
 })();
