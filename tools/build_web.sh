@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the web page in build-web/ (index.html, shell.js, snake3.js, snake3.wasm, snake3.data) with Debian's emscripten, installing what it needs.
+# Builds the web page in build-web/ (index.html, shell.js, snake3.js/.wasm/.data, the sounds' package, the manifest, its icons and the service worker) with Debian's emscripten, installing what it needs.
 #
 #   tools/build_web.sh [BUILD_FOLDER]
 #
@@ -13,7 +13,8 @@ BUILD="$(realpath -m "${1:-$REPO/build-web}")"
 
 # shellcheck source=tools/packages.sh
 source "$REPO/tools/packages.sh"
-install_packages build_web.sh emscripten cmake pkg-config fonts-dejavu-extra gettext python3-fonttools fonts-noto-cjk
+install_packages build_web.sh emscripten cmake pkg-config fonts-dejavu-extra gettext python3-fonttools fonts-noto-cjk \
+    librsvg2-bin
 
 # shellcheck source=tools/port_deps.sh
 source "$REPO/tools/port_deps.sh"
@@ -27,4 +28,4 @@ unset PKG_CONFIG_PATH
 emcmake cmake -S "$REPO" -B "$BUILD/.cmake" -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DCMAKE_INSTALL_PREFIX=/usr "-DCMAKE_FIND_ROOT_PATH=$prefix" "-DSNAKE3_WEB_PAGE_DIR=$BUILD"
 cmake --build "$BUILD/.cmake" -j2
-echo "build_web.sh: the page is in $BUILD (index.html, shell.js, snake3.js, snake3.wasm, snake3.data)"
+echo "build_web.sh: the page is in $BUILD"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Measures and prints the web page's budgets: its size gzip-compressed, the time to the menu from localhost, and an idle menu's CPU beside the desktop game's.
+# Measures and prints the web page's budgets: its size gzip-compressed, the time to its first picture and to the menu from localhost, and the CPU of an idle menu and a hidden tab beside a bare canvas's floor and the desktop game's.
 #
 # Usage: tools/measure_web.sh [seconds] [loads]
 #   seconds  how long each CPU share is measured (default 10)

@@ -19,7 +19,8 @@
 #
 # The sources come only from Debian's source packages, fetched by apt-get through an apt folder
 # of our own (the system's apt setup is left alone) and checked against the SHA-256 sums below.
-# Nothing from debian/patches is applied.
+# Each is unpacked as dpkg-source does (upstream tarball, its -component tarballs in folders of
+# their own, debian/), and its debian/patches/series is applied in order, as Debian builds it.
 #
 # Prefixes live in ${XDG_CACHE_HOME:-$HOME/.cache}/snake3/<win64|web>-<key>, where <key> hashes
 # the package versions, the toolchain's versions and the build recipe (the functions below and
@@ -29,7 +30,7 @@
 port_deps_tools=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # Debian source package, its version and the SHA-256 of its .dsc, in build order. The .dsc in
-# turn lists the SHA-256 of the upstream tarball, which is all that gets built.
+# turn lists the SHA-256 of every other file of the package, each checked before use.
 port_deps_packages=(
     "libsdl2 2.26.5+dfsg-1 95b9a18130d98164e7856eca8ac1a2eb65d822ac4872ef8862ceed2cb1662136"
     "freetype 2.12.1+dfsg-5+deb12u4 eead829b4bc79107e8e79c4da006110dffe264f9d48b3ba02f76cf7e84b64389"
@@ -39,9 +40,9 @@ port_deps_suite=bookworm
 
 # Debian packages each port needs on the build machine (read through a nameref).
 # shellcheck disable=SC2034
-port_deps_win64_packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools cmake dpkg-dev)
+port_deps_win64_packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools cmake dpkg-dev patch)
 # shellcheck disable=SC2034
-port_deps_web_packages=(emscripten cmake dpkg-dev)
+port_deps_web_packages=(emscripten cmake dpkg-dev patch)
 
 port_deps_win64() { _port_deps_prefix win64 "$@"; }
 port_deps_web() { _port_deps_prefix web "$@"; }
@@ -123,7 +124,8 @@ _port_deps_key() {
             dpkg-query -W -f='tool ${Package} ${Version}\n' emscripten clang-14 lld-14 binaryen cmake || return
             ;;
     esac
-    declare -f _port_deps_build _port_deps_cmake _port_deps_unpack _port_deps_write_ttf_pc
+    declare -f _port_deps_build _port_deps_cmake _port_deps_unpack _port_deps_patch \
+        _port_deps_web_ftmodules _port_deps_write_ttf_pc
 }
 
 # _port_deps_dsc_sums DSC: prints "SHA-256 FILE" for each file the .dsc lists.
@@ -138,11 +140,12 @@ _port_deps_orig() {
     _port_deps_dsc_sums "$1" | awk '$2 ~ /\.orig\.tar\.(gz|xz|bz2)$/ { print $2 }'
 }
 
-# _port_deps_check DIR NAME VERSION DSC_SHA256: 0 when DIR holds the package's .dsc and upstream
-# tarball with the right sums, 1 when a file is missing, 2 (and a loud message) on a wrong sum.
+# _port_deps_check DIR NAME VERSION DSC_SHA256: 0 when DIR holds the package's .dsc and every
+# file it lists with the right sums, 1 when a file is missing, 2 (and a loud message) on a wrong
+# sum.
 _port_deps_check() {
     local dir=$1 name=$2 version=$3 pin=$4
-    local dsc=$dir/${name}_${version#*:}.dsc orig want got
+    local dsc=$dir/${name}_${version#*:}.dsc orig want file got
     [[ -f $dsc ]] || return 1
     got=$(sha256sum <"$dsc" | cut -d' ' -f1)
     if [[ $got != "$pin" ]]; then
@@ -154,13 +157,14 @@ _port_deps_check() {
         _port_deps_say "cannot tell the upstream tarball of $dsc"
         return 2
     fi
-    [[ -f $dir/$orig ]] || return 1
-    want=$(_port_deps_dsc_sums "$dsc" | awk -v f="$orig" '$2 == f { print $1 }')
-    got=$(sha256sum <"$dir/$orig" | cut -d' ' -f1)
-    if [[ $got != "$want" ]]; then
-        _port_deps_say "SHA-256 MISMATCH: $dir/$orig is $got, but $dsc says $want"
-        return 2
-    fi
+    while read -r want file; do
+        [[ -f $dir/$file ]] || return 1
+        got=$(sha256sum <"$dir/$file" | cut -d' ' -f1)
+        if [[ $got != "$want" ]]; then
+            _port_deps_say "SHA-256 MISMATCH: $dir/$file is $got, but $dsc says $want"
+            return 2
+        fi
+    done < <(_port_deps_dsc_sums "$dsc")
 }
 
 # _port_deps_fetch_sources DIR: makes sure DIR holds every verified .dsc and upstream tarball,
@@ -209,8 +213,11 @@ _port_deps_fetch_sources() {
             rm -rf "$download"
             return 1
         fi
-        local dsc=${name}_${version#*:}.dsc
-        cp "$download/$(_port_deps_orig "$download/$dsc")" "$download/$dsc" "$dir/" || return
+        local dsc=${name}_${version#*:}.dsc sum file
+        while read -r sum file; do
+            cp "$download/$file" "$dir/" || return
+        done < <(_port_deps_dsc_sums "$download/$dsc")
+        cp "$download/$dsc" "$dir/" || return
     done
     rm -rf "$download"
 }
@@ -245,12 +252,15 @@ _port_deps_build() {
     _port_deps_say "building $port into $prefix (log: $log)"
     _port_deps_unpack "$sources" "$work/src" || return
 
-    # -O2, and no trace of the temporary folder in the objects (for reproducible programs).
+    # -O2 (-Oz on the web, where every byte is downloaded), and no trace of the temporary
+    # folder in the objects (for reproducible programs).
+    local opt=-O2
+    [[ $port == web ]] && opt=-Oz
     flags="-ffile-prefix-map=$work=."
     common=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_INSTALL_PREFIX=$prefix" -DCMAKE_INSTALL_LIBDIR=lib
         "-DCMAKE_FIND_ROOT_PATH=$prefix" -DBUILD_SHARED_LIBS=OFF
         "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags"
-        "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG")
+        "-DCMAKE_C_FLAGS_RELEASE=$opt -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=$opt -DNDEBUG")
     sdl=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_CCACHE=OFF)
     case $port in
         win64)
@@ -258,10 +268,13 @@ _port_deps_build() {
             common+=("-DCMAKE_TOOLCHAIN_FILE=$port_deps_tools/port_toolchains/mingw-w64-x86_64.cmake")
             ;;
         web)
-            # No threads: they would need -pthread and SharedArrayBuffer in the page.
+            # No threads: they would need -pthread and SharedArrayBuffer in the page. No
+            # renderer and no OpenGL: the game draws into the window's surface, which SDL
+            # puts on the page's 2D canvas, and WebGL's glue would only weigh on the page.
             launcher=emcmake
             port_deps_web_env
-            sdl+=(-DSDL_THREADS=OFF -DSDL_PTHREADS=OFF)
+            sdl+=(-DSDL_THREADS=OFF -DSDL_PTHREADS=OFF -DSDL_RENDER=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF)
+            _port_deps_web_ftmodules "$work/src/freetype" || return
             ;;
         *)
             _port_deps_say "unknown port $port"
@@ -280,15 +293,68 @@ _port_deps_build() {
     _port_deps_say "built $port in $((SECONDS - start)) s"
 }
 
-# _port_deps_unpack SOURCES DIR: unpacks each upstream tarball into DIR/<source package>.
+# _port_deps_unpack SOURCES DIR: unpacks each package into DIR/<source package> as dpkg-source
+# does for a "3.0 (quilt)" package: the upstream tarball, each <name>.orig-<part>.tar.* in the
+# folder <part>, the .debian.tar.* as debian/; then applies debian/patches/series in order.
 _port_deps_unpack() {
-    local sources=$1 dir=$2 entry name version pin
+    local sources=$1 dir=$2 entry name version pin dsc sum file part
     for entry in "${port_deps_packages[@]}"; do
         read -r name version pin <<<"$entry"
+        dsc=$sources/${name}_${version#*:}.dsc
         mkdir -p "$dir/$name" || return
-        tar -xf "$sources/$(_port_deps_orig "$sources/${name}_${version#*:}.dsc")" \
-            -C "$dir/$name" --strip-components=1 || return
+        tar -xf "$sources/$(_port_deps_orig "$dsc")" -C "$dir/$name" --strip-components=1 || return
+        # shellcheck disable=SC2034  # the sums were checked when the files were cached
+        while read -r sum file; do
+            case $file in
+                *.orig-*.tar.*.asc) ;;
+                *.orig-*.tar.*)
+                    part=${file#*.orig-}
+                    part=${part%%.tar.*}
+                    mkdir -p "$dir/$name/$part" || return
+                    tar -xf "$sources/$file" -C "$dir/$name/$part" --strip-components=1 || return
+                    ;;
+                *.debian.tar.*)
+                    tar -xf "$sources/$file" -C "$dir/$name" || return
+                    ;;
+            esac
+        done < <(_port_deps_dsc_sums "$dsc")
+        _port_deps_patch "$dir/$name" "$name" || return
     done
+}
+
+# _port_deps_patch DIR NAME: applies DIR/debian/patches/series (quilt's format: one patch a
+# line, an optional -pN, # comments) to DIR. A package without a series has nothing to apply.
+# Uses the local log of _port_deps_build, its caller's caller.
+_port_deps_patch() {
+    local dir=$1 name=$2 series=$1/debian/patches/series patch level rest count=0
+    if [[ ! -f $series ]]; then
+        _port_deps_say "  $name: no debian/patches/series, nothing to apply"
+        return 0
+    fi
+    while read -r patch level rest; do
+        [[ -z $patch || $patch == \#* ]] && continue
+        [[ $level == -p* ]] || level=-p1
+        if ! patch -d "$dir" "$level" -N -s --no-backup-if-mismatch \
+            -i "$dir/debian/patches/$patch" >>"$log" 2>&1; then
+            _port_deps_say "  $name: Debian's patch $patch does not apply; see $log"
+            return 1
+        fi
+        count=$((count + 1))
+    done <"$series"
+    _port_deps_say "  $name: applied Debian's $count patches"
+}
+
+# _port_deps_web_ftmodules DIR: the web's FreeType registers only what the game's text needs:
+# the TrueType driver with sfnt, and the monochrome rasteriser that draws its hinted one-bit
+# glyphs (FT_RENDER_MODE_MONO, which the smooth rasteriser does not draw). The linker then
+# leaves every other module out.
+_port_deps_web_ftmodules() {
+    cat >"$1/include/freetype/config/ftmodule.h" <<'EOF'
+/* The modules of the web page's FreeType (written by tools/port_deps.sh). */
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_raster1_renderer_class )
+EOF
 }
 
 # _port_deps_cmake LABEL PACKAGE CMAKE_ARG...: configures, builds and installs one library. Uses

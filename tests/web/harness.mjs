@@ -1,6 +1,7 @@
 // What the web journeys share: the page served from localhost, Debian's Chromium through playwright-core, the canvas read back, and a player that reads the board.
 import { spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
+import { inflateSync } from 'node:zlib';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -116,7 +117,12 @@ export function testLevelData(folder = PAGE_DIR) {
 export async function openGame(context, url, { testLevel = false } = {}) {
   const page = await context.newPage();
   const messages = [];
-  page.on('console', (m) => { if (m.type() === 'error' || m.type() === 'warning') messages.push(`${m.type()}: ${m.text()}`); });
+  page.on('console', (m) => {
+    // (A context that blocks service workers says so.)
+    if ((m.type() === 'error' || m.type() === 'warning') && !/^Service Worker registration blocked/.test(m.text())) {
+      messages.push(`${m.type()}: ${m.text()}`);
+    }
+  });
   page.on('pageerror', (e) => messages.push(`page error: ${e.message}`));
   // The canvas read back through a copy made for reading, so that the
   // readings do not slow the game's own canvas (nor make Chromium warn).
@@ -133,7 +139,7 @@ export async function openGame(context, url, { testLevel = false } = {}) {
   });
   await page.addInitScript(`window.snake3Look = ${pageLook.toString()};`);
   if (testLevel) {
-    await page.route('**/snake3.data', (route) => route.fulfill({ body: testLevelData(), contentType: 'application/octet-stream' }));
+    await page.route(/\/snake3\.data(\?|$)/, (route) => route.fulfill({ body: testLevelData(), contentType: 'application/octet-stream' }));
   }
   await page.goto(url);
   return { page, messages };
@@ -312,3 +318,64 @@ export async function savedSettings(page) {
   for (const m of text.matchAll(/(\w+) = (-?\d+)/g)) values[m[1]] = Number(m[2]);
   return values;
 }
+
+// A PNG's pixels as RGBA rows (8 bits a channel, RGB or RGBA, not
+// interlaced: what Chromium's screenshots are).
+export function decodePng(png) {
+  if (png.readUInt32BE(0) !== 0x89504e47) throw new Error('not a PNG');
+  let at = 8;
+  let width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (at < png.length) {
+    const length = png.readUInt32BE(at);
+    const type = png.toString('latin1', at + 4, at + 8);
+    const body = png.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      const [depth, colour, , , interlace] = body.subarray(8, 13);
+      if (depth !== 8 || (colour !== 2 && colour !== 6) || interlace !== 0) throw new Error(`an unexpected PNG (${depth}, ${colour}, ${interlace})`);
+      channels = colour === 6 ? 4 : 3;
+    } else if (type === 'IDAT') {
+      idat.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const a = x >= channels ? rows[y * stride + x - channels] : 0;
+      const b = y > 0 ? rows[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? rows[(y - 1) * stride + x - channels] : 0;
+      let v = line[x];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c;
+        const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      rows[y * stride + x] = v & 0xff;
+    }
+  }
+  const rgba = Buffer.alloc(width * height * 4, 0xff);
+  for (let i = 0; i < width * height; i++) rows.copy(rgba, i * 4, i * channels, i * channels + 3);
+  return { width, height, rgba };
+}
+
+// Whether the page's service worker is in charge, within a few seconds
+// (navigator.serviceWorker.ready never settles on a page without one).
+export async function serviceWorkerReady(page, timeout = WAIT_MS) {
+  return waitFor(() => page.evaluate(() => Promise.race([
+    navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller),
+    new Promise((resolve) => setTimeout(() => resolve(false), 1000)),
+  ])), 'the service worker in charge of the page', timeout, 100);
+}
+
+// The names of the page's caches.
+export const cacheNames = (page) => page.evaluate(() => caches.keys());

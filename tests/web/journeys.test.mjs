@@ -1,16 +1,16 @@
 // The web page's journeys in headless Chromium: what a player does in the page, from loading to QUIT, read back from the canvas.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { gzipSync } from 'node:zlib';
-import { chromium } from 'playwright-core';
+import { chromium, devices } from 'playwright-core';
 import {
   CHROMIUM, CHROMIUM_ARGS, GAME_COLUMN, HEIGHT, LETTER_KEYS, MENU_COLUMN, PAGE_DIR, Player, REPO, SLOTS, WIDTH, COLUMN_LEFT,
-  DOWN, LEFT, RIGHT, UP, canvasPixels, launch, look, menu, openGame, press, sameColumn, savedSettings, sleep,
-  startServer, waitFor, win,
+  DOWN, LEFT, RIGHT, UP, cacheNames, canvasPixels, decodePng, launch, look, menu, openGame, press, sameColumn,
+  savedSettings, serviceWorkerReady, sleep, startServer, waitFor, win,
 } from './harness.mjs';
 
 let server;
@@ -53,8 +53,44 @@ async function scoreOnce(player) {
   await player.runIntoWall();
 }
 
-// The page's menu, read back from the canvas, equals the desktop game's, started
-// with gameArgs; the browser's language is locale.
+// The desktop menu (RGB) against the web's (RGBA): every pixel in place,
+// but the title, which wanders over the board, as the box its pixels fill.
+function compareWithDesktop(desktop, web, what) {
+  const rgb = (img, x, y, stride) => { const i = (y * WIDTH + x) * stride; return (img[i] << 16) | (img[i + 1] << 8) | img[i + 2]; };
+  const board = (x, y) => x >= win(4) && x < win(597) && y >= win(4) && y < win(597);
+  const differ = [];
+  const boxes = [[], []];
+  for (let y = 0; y < HEIGHT; y++) {
+    for (let x = 0; x < WIDTH; x++) {
+      const d = rgb(desktop, x, y, 3);
+      const w = rgb(web, x, y, 4);
+      if (board(x, y)) {
+        if (d !== 0) boxes[0].push([x, y]);
+        if (w !== 0) boxes[1].push([x, y]);
+      } else if (d !== w && differ.length < 10) {
+        differ.push(`(${x}, ${y}): desktop ${d.toString(16)}, web ${w.toString(16)}`);
+      }
+    }
+  }
+  assert.deepEqual(differ, [], `pixels outside the board differ in ${what}`);
+  const bounds = (pts) => pts.reduce((b, [x, y]) => [Math.min(b[0], x), Math.min(b[1], y), Math.max(b[2], x), Math.max(b[3], y)],
+    [WIDTH, HEIGHT, -1, -1]);
+  const [dBox, wBox] = boxes.map(bounds);
+  assert.ok(dBox[2] >= 0 && wBox[2] >= 0, `a title on both boards (${what})`);
+  assert.deepEqual([dBox[2] - dBox[0], dBox[3] - dBox[1]], [wBox[2] - wBox[0], wBox[3] - wBox[1]], `the title boxes differ in size in ${what}`);
+  let titleDiffers = 0;
+  for (let y = 0; y <= dBox[3] - dBox[1]; y++) {
+    for (let x = 0; x <= dBox[2] - dBox[0]; x++) {
+      if (rgb(desktop, dBox[0] + x, dBox[1] + y, 3) !== rgb(web, wBox[0] + x, wBox[1] + y, 4)) titleDiffers++;
+    }
+  }
+  assert.equal(titleDiffers, 0, `pixels of the title differ in ${what}`);
+}
+
+// The page's menu equals the desktop game's, started with gameArgs, both
+// read back from the canvas and in a screenshot of the whole page (nothing
+// of the page over it: the pointer has not moved); the browser's language
+// is locale.
 async function menuMatchesDesktop(t, { locale = 'en-US', gameArgs = [] } = {}) {
   const linuxGame = process.env.SNAKE3_GAME || path.join(REPO, 'build', 'snake3');
   if (!existsSync(linuxGame)) {
@@ -69,58 +105,29 @@ async function menuMatchesDesktop(t, { locale = 'en-US', gameArgs = [] } = {}) {
     assert.equal(run.status, 0, `the desktop game's menu could not be read: ${run.stderr}`);
     const desktop = readFileSync(shot);
 
-    const context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT }, locale });
+    const context = await browser.newContext({ serviceWorkers: 'block', viewport: { width: WIDTH, height: HEIGHT }, locale });
     const { page } = await openGame(context, server.url);
     await menu(page);
     // A tab of exactly 814 x 630 shows the canvas pixel for pixel.
     assert.deepEqual(await page.locator('#canvas').boundingBox(), { x: 0, y: 0, width: WIDTH, height: HEIGHT });
-    const web = await canvasPixels(page);
+    compareWithDesktop(desktop, await canvasPixels(page), 'the canvas');
+    const screenshot = decodePng(await page.screenshot({ animations: 'disabled', caret: 'initial' }));
+    assert.deepEqual([screenshot.width, screenshot.height], [WIDTH, HEIGHT]);
+    compareWithDesktop(desktop, screenshot.rgba, 'the screenshot');
     await context.close();
-
-    const rgb = (img, x, y, stride) => { const i = (y * WIDTH + x) * stride; return (img[i] << 16) | (img[i + 1] << 8) | img[i + 2]; };
-    // The title wanders over the board: everything else is compared in
-    // place, the title as the box its pixels fill, wherever that is.
-    const board = (x, y) => x >= win(4) && x < win(597) && y >= win(4) && y < win(597);
-    const differ = [];
-    const boxes = [[], []];
-    for (let y = 0; y < HEIGHT; y++) {
-      for (let x = 0; x < WIDTH; x++) {
-        const d = rgb(desktop, x, y, 3);
-        const w = rgb(web, x, y, 4);
-        if (board(x, y)) {
-          if (d !== 0) boxes[0].push([x, y]);
-          if (w !== 0) boxes[1].push([x, y]);
-        } else if (d !== w && differ.length < 10) {
-          differ.push(`(${x}, ${y}): desktop ${d.toString(16)}, web ${w.toString(16)}`);
-        }
-      }
-    }
-    assert.deepEqual(differ, [], 'pixels outside the board differ');
-    const bounds = (pts) => pts.reduce((b, [x, y]) => [Math.min(b[0], x), Math.min(b[1], y), Math.max(b[2], x), Math.max(b[3], y)],
-      [WIDTH, HEIGHT, -1, -1]);
-    const [dBox, wBox] = boxes.map(bounds);
-    assert.ok(dBox[2] >= 0 && wBox[2] >= 0, 'a title on both boards');
-    assert.deepEqual([dBox[2] - dBox[0], dBox[3] - dBox[1]], [wBox[2] - wBox[0], wBox[3] - wBox[1]], 'the title boxes differ in size');
-    let titleDiffers = 0;
-    for (let y = 0; y <= dBox[3] - dBox[1]; y++) {
-      for (let x = 0; x <= dBox[2] - dBox[0]; x++) {
-        if (rgb(desktop, dBox[0] + x, dBox[1] + y, 3) !== rgb(web, wBox[0] + x, wBox[1] + y, 4)) titleDiffers++;
-      }
-    }
-    assert.equal(titleDiffers, 0, 'pixels of the title differ');
   } finally {
     rmSync(scratch, { recursive: true, force: true });
   }
 }
 
 describe('web page', () => {
-  test('the menu read back from the canvas equals the desktop game\'s', (t) => menuMatchesDesktop(t));
+  test('the menu equals the desktop game\'s, read back from the canvas and in a screenshot of the page', (t) => menuMatchesDesktop(t));
 
   test('a browser that prefers German shows the menu in German, as the desktop game does with --language de',
     (t) => menuMatchesDesktop(t, { locale: 'de-DE', gameArgs: ['--language', 'de'] }));
 
   test('a game by keyboard alone, PLAY AGAIN, the record kept over a reload, then QUIT without a console complaint', async () => {
-    const context = await browser.newContext({ viewport: { width: 1000, height: 700 } });
+    const context = await browser.newContext({ serviceWorkers: 'block', viewport: { width: 1000, height: 700 } });
     const { page, messages } = await openGame(context, server.url, { testLevel: true });
     await menu(page);
     // Keys the game keeps: the page must not scroll for them.
@@ -158,7 +165,7 @@ describe('web page', () => {
   });
 
   test('START by a mouse click in a scaled page', async () => {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    const context = await browser.newContext({ serviceWorkers: 'block', viewport: { width: 1280, height: 720 } });
     const { page, messages } = await openGame(context, server.url, { testLevel: true });
     await menu(page);
     const box = await page.locator('#canvas').boundingBox();
@@ -170,7 +177,7 @@ describe('web page', () => {
   });
 
   test('leaving the window pauses play', async () => {
-    const context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT } });
+    const context = await browser.newContext({ serviceWorkers: 'block', viewport: { width: WIDTH, height: HEIGHT } });
     const { page } = await openGame(context, server.url, { testLevel: true });
     await menu(page);
     await clickButton(page, SLOTS[0]);
@@ -185,7 +192,7 @@ describe('web page', () => {
   });
 
   test('an instantaneous key press as the first key starts the snake', async () => {
-    const context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT } });
+    const context = await browser.newContext({ serviceWorkers: 'block', viewport: { width: WIDTH, height: HEIGHT } });
     const { page, messages } = await openGame(context, server.url, { testLevel: true });
     await menu(page);
     // Down and up within one moment: no pass of the game sees the key held.
@@ -200,12 +207,14 @@ describe('web page', () => {
     await context.close();
   });
 
-  test('a game by touch on a phone held sideways: taps click, swipes steer', async () => {
-    const context = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true,
-      deviceScaleFactor: 3 });
+  test('a game by touch on a Pixel 7 held sideways: the picture fills the height, taps click, swipes steer', async () => {
+    const context = await browser.newContext({ ...devices['Pixel 7 landscape'], serviceWorkers: 'block' });
     const { page, messages } = await openGame(context, server.url, { testLevel: true });
     const cdp = await context.newCDPSession(page);
     await menu(page);
+    const box = await page.locator('#canvas').boundingBox();
+    assert.ok(Math.abs(box.height - 360) < 1 && box.y >= 0 && box.x > 0, `the picture fills the height: ${JSON.stringify(box)}`);
+    assert.equal(await page.locator('#turn').isVisible(), false, 'no advice to turn a phone held sideways');
     const tap = async (top) => { const p = await pagePoint(page, COLUMN_LEFT + 75, top + 17); await page.touchscreen.tap(p.x, p.y); };
     const swipe = async (direction) => {
       const from = await pagePoint(page, 300, 300);
@@ -220,8 +229,11 @@ describe('web page', () => {
     await tap(SLOTS[0]);  // START
     const player = new Player(page, swipe);
     await player.newGame();
-    // A square by swipes: every direction steers.
-    for (const d of [RIGHT, DOWN, LEFT, UP].filter((d) => d !== player.direction)) {
+    assert.ok((await player.huntFood()) > 0, 'the snake died before it reached the food');
+    // A square by swipes, turning clockwise: every direction steers.
+    const round = [RIGHT, DOWN, LEFT, UP];
+    const from = round.indexOf(player.direction);
+    for (const d of [1, 2, 3].map((i) => round[(from + i) % 4])) {
       await player.steer(d);
       await waitFor(async () => (await player.observe()) && player.direction === d, `the snake turned by a swipe`);
     }
@@ -237,7 +249,7 @@ describe('web page', () => {
     let context = null;
     try {
       const open = () => chromium.launchPersistentContext(profile, { executablePath: CHROMIUM, headless: true,
-        args: CHROMIUM_ARGS, viewport: { width: WIDTH, height: HEIGHT } });
+        args: CHROMIUM_ARGS, viewport: { width: WIDTH, height: HEIGHT }, serviceWorkers: 'block' });
       context = await open();
       const first = await openGame(context, server.url, { testLevel: true });
       const second = await openGame(context, server.url, { testLevel: true });
@@ -273,7 +285,7 @@ describe('web page', () => {
   });
 
   test('where storage is refused the game plays on and says SAVING FAILED', async () => {
-    const context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT } });
+    const context = await browser.newContext({ serviceWorkers: 'block', viewport: { width: WIDTH, height: HEIGHT } });
     // A private window that forbids storage: IndexedDB throws.
     await context.addInitScript(() => {
       Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('storage is off', 'SecurityError'); } });
@@ -300,7 +312,7 @@ describe('web page', () => {
   });
 
   test('F11 switches the page to full screen and back, and display.conf keeps it', async () => {
-    const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+    const context = await browser.newContext({ serviceWorkers: 'block', viewport: { width: 1024, height: 768 } });
     const { page, messages } = await openGame(context, server.url);
     await menu(page);
     await press(page, 'F11');
@@ -318,7 +330,10 @@ describe('web page', () => {
     await page.reload();
     await menu(page);
     assert.match(await conf(), /fullscreen = yes/);
-    // The page's button does what F11 does.
+    // The page's control does what F11 does (over a picture that fills the
+    // tab, it shows while the mouse moves).
+    await page.mouse.move(300, 300);
+    await page.mouse.move(310, 310);
     await page.click('#full');
     await page.waitForFunction(() => !!document.fullscreenElement, null, { timeout: 30000 });
     await page.evaluate(() => document.exitFullscreen());
@@ -327,9 +342,9 @@ describe('web page', () => {
   });
 
   test('a data file that fails to load shows one readable line', async () => {
-    const context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT } });
+    const context = await browser.newContext({ serviceWorkers: 'block', viewport: { width: WIDTH, height: HEIGHT } });
     const page = await context.newPage();
-    await page.route('**/snake3.data', (route) => route.fulfill({ status: 404, body: 'gone' }));
+    await page.route(/\/snake3\.data(\?|$)/, (route) => route.fulfill({ status: 404, body: 'gone' }));
     await page.goto(server.url);
     const line = await waitFor(async () => {
       const s = page.locator('#status');
@@ -342,8 +357,227 @@ describe('web page', () => {
 
   test('the page stays within 3 MB compressed', () => {
     const files = readdirSync(PAGE_DIR).filter((f) => !f.startsWith('.') && statSync(path.join(PAGE_DIR, f)).isFile());
-    for (const f of ['index.html', 'shell.js', 'snake3.js', 'snake3.wasm', 'snake3.data']) assert.ok(files.includes(f), f);
+    for (const f of ['index.html', 'shell.js', 'snake3.js', 'snake3.wasm', 'snake3.data', 'snake3-sounds.js', 'snake3-sounds.data',
+      'sw.js', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png']) assert.ok(files.includes(f), f);
     const gz = files.reduce((sum, f) => sum + gzipSync(readFileSync(path.join(PAGE_DIR, f)), { level: 9 }).length, 0);
     assert.ok(gz <= 3 * 1024 * 1024, `${gz} bytes compressed`);
+  });
+});
+
+const overlap = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+
+// The picture's buttons as boxes of the page.
+async function buttonBoxes(page) {
+  const boxes = [];
+  for (const top of SLOTS) {
+    const a = await pagePoint(page, COLUMN_LEFT - 1, top - 1);
+    const b = await pagePoint(page, COLUMN_LEFT + 151, top + 36);
+    boxes.push({ x: a.x, y: a.y, width: b.x - a.x, height: b.y - a.y });
+  }
+  return boxes;
+}
+
+// The page's folder copied, as a host would hold it (without the build's own files).
+function copyPage(to) {
+  cpSync(PAGE_DIR, to, { recursive: true, filter: (from) => from === PAGE_DIR || !path.basename(from).startsWith('.') });
+}
+
+describe('the page as an app', () => {
+  test('nothing of the page lies over the picture: the full-screen control keeps to a margin, or to the corner free of buttons while the pointer moves', async () => {
+    const context = await browser.newContext({ serviceWorkers: 'block', viewport: { width: 1280, height: 720 } });
+    const { page, messages } = await openGame(context, server.url);
+    await menu(page);
+    const full = page.locator('#full');
+    const canvas = page.locator('#canvas');
+    // Margins beside the picture: the control sits in one, always shown.
+    assert.ok(await full.isVisible(), 'the control shows in a margin');
+    assert.equal(overlap(await full.boundingBox(), await canvas.boundingBox()), false, 'the control lies on the picture');
+
+    // A picture that fills the tab: no control until the pointer moves.
+    for (const size of [{ width: WIDTH, height: HEIGHT }, { width: 1628, height: 1262 }]) {
+      await page.setViewportSize(size);
+      await waitFor(async () => !(await full.isVisible()), `no control over a picture that fills ${size.width} x ${size.height}`);
+      await page.mouse.move(size.width / 3, size.height / 3);
+      await page.mouse.move(size.width / 3 + 10, size.height / 3 + 10);
+      await waitFor(() => full.isVisible(), 'the control with the moving pointer');
+      const box = await full.boundingBox();
+      const picture = await canvas.boundingBox();
+      assert.ok(box.x >= picture.x && box.y >= picture.y && box.x + box.width <= picture.x + picture.width &&
+        box.y + box.height <= picture.y + picture.height, 'the control within the picture');
+      for (const button of await buttonBoxes(page)) assert.equal(overlap(box, button), false, 'the control on a button of the picture');
+      await waitFor(async () => !(await full.isVisible()), 'the control gone once the pointer rests', 5000);
+    }
+    assert.deepEqual(messages, []);
+    await context.close();
+  });
+
+  test('a Pixel 7 held upright: the picture fits the width, one line suggests turning it, and taps never zoom', async () => {
+    const context = await browser.newContext({ ...devices['Pixel 7'], serviceWorkers: 'block' });
+    const { page, messages } = await openGame(context, server.url);
+    await menu(page);
+    const viewport = page.viewportSize();
+    const picture = await page.locator('#canvas').boundingBox();
+    assert.ok(Math.abs(picture.width - viewport.width) < 1 && picture.x >= 0, `the picture fits the width: ${JSON.stringify(picture)}`);
+    const turn = page.locator('#turn');
+    assert.ok(await turn.isVisible(), 'the advice to turn the phone');
+    assert.match(await turn.innerText(), /^Turn your phone sideways/);
+    const line = await turn.boundingBox();
+    assert.ok(line.y >= picture.y + picture.height && line.y + line.height <= viewport.height, 'the line under the picture');
+    // A double tap and a pinch on the page neither zoom nor scroll it.
+    const cdp = await context.newCDPSession(page);
+    const x = viewport.width / 2;
+    const y = picture.y + picture.height + 40;
+    for (let i = 0; i < 2; i++) await page.touchscreen.tap(x, y);
+    await cdp.send('Input.synthesizePinchGesture', { x, y, scaleFactor: 2, gestureSourceType: 'touch' });
+    await sleep(300);
+    assert.deepEqual(await page.evaluate(() => [window.visualViewport.scale, window.scrollX, window.scrollY]), [1, 0, 0]);
+    // (Chromium says when a pinch's touch events could not be cancelled.)
+    assert.deepEqual(messages.filter((m) => !/Ignored attempt to cancel a touch/.test(m)), []);
+    await context.close();
+  });
+
+  test('installable: its manifest and icons, a service worker, no installability error', async () => {
+    // A profile of its own: nothing installs from an incognito context.
+    const profile = mkdtempSync(path.join(tmpdir(), 'snake3-profile-'));
+    const context = await chromium.launchPersistentContext(profile, { executablePath: CHROMIUM, headless: true,
+      args: CHROMIUM_ARGS, viewport: { width: WIDTH, height: HEIGHT } });
+    const { page, messages } = await openGame(context, server.url);
+    await menu(page);
+    await serviceWorkerReady(page);
+    const cdp = await context.newCDPSession(page);
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
+    const manifest = JSON.parse((await cdp.send('Page.getAppManifest')).data);
+    assert.equal(manifest.display, 'fullscreen');
+    assert.equal(manifest.orientation, 'landscape');
+    assert.equal(manifest.background_color, '#000000');
+    assert.equal(manifest.theme_color, '#000000');
+    const icons = new Map(manifest.icons.map((icon) => [`${icon.sizes} ${icon.purpose}`, icon.src]));
+    for (const [key, size] of [['192x192 any', 192], ['512x512 any', 512], ['512x512 maskable', 512]]) {
+      assert.ok(icons.has(key), `an icon ${key}`);
+      const png = decodePng(await (await page.request.get(new URL(icons.get(key), server.url).href)).body());
+      assert.deepEqual([png.width, png.height], [size, size], icons.get(key));
+    }
+    // The tab's icon is the same picture.
+    assert.equal(await page.locator('link[rel=icon]').getAttribute('href'), icons.get('192x192 any'));
+    assert.deepEqual(messages, []);
+    await context.close();
+    rmSync(profile, { recursive: true, force: true });
+  });
+
+  test('after one visit the game loads and plays with the server gone', async () => {
+    const own = await startServer(PAGE_DIR);
+    const context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT } });
+    try {
+      const { page, messages } = await openGame(context, own.url);
+      await menu(page);
+      await serviceWorkerReady(page);
+      const build = await page.evaluate(() => document.documentElement.dataset.build);
+      assert.deepEqual(await cacheNames(page), [`snake3-${build}`], 'one cache, named for the build');
+      own.stop();
+      await page.reload();
+      await menu(page);
+      await clickButton(page, SLOTS[0]);  // START
+      const game = await waitFor(async () => { const l = await look(page); return sameColumn(l.column, GAME_COLUMN) && l; }, 'a game');
+      // The snake sets off with the first key.
+      let turn = 0;
+      await waitFor(async () => {
+        await press(page, ['KeyD', 'KeyS', 'KeyA', 'KeyW'][turn++ % 4]);
+        return JSON.stringify((await look(page)).cells) !== JSON.stringify(game.cells);
+      }, 'the snake on its way');
+      // The sounds came from the cache too.
+      await waitFor(() => page.evaluate(() => { try { return FS.stat('/usr/share/snake3/RESOURCES/SOUNDS/CLICK.WAV').size > 0; } catch (e) { return false; } }),  // eslint-disable-line no-undef
+        'the sounds');
+      assert.deepEqual(messages.filter((m) => !/ERR_CONNECTION_REFUSED|Failed to load resource/.test(m)), []);
+    } finally {
+      own.stop();
+      await context.close();
+    }
+  });
+
+  test('a new build at the same address replaces the old one on the next load, and the record survives', async () => {
+    const site = mkdtempSync(path.join(tmpdir(), 'snake3-site-'));
+    copyPage(site);
+    const own = await startServer(site);
+    const context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT } });
+    try {
+      const { page } = await openGame(context, own.url, { testLevel: true });
+      await menu(page);
+      const first = await page.evaluate(() => document.documentElement.dataset.build);
+      await clickButton(page, SLOTS[0]);
+      await scoreOnce(keysPlayer(page));
+      const record = (await savedSettings(page)).highScore;
+      assert.ok(record > 0, 'a record');
+      await serviceWorkerReady(page);
+      assert.deepEqual(await cacheNames(page), [`snake3-${first}`]);
+
+      // The next build: one file of the page changed, index.html and sw.js
+      // written anew as the build writes them.
+      writeFileSync(path.join(site, 'shell.js'), readFileSync(path.join(site, 'shell.js'), 'utf8') + '\n// the next build\n');
+      const written = spawnSync('cmake', [`-DPAGE_DIR=${site}`, `-DSOURCE_DIR=${path.join(REPO, 'platform', 'web', 'page')}`,
+        '-P', path.join(REPO, 'platform', 'web', 'page_files.cmake')], { encoding: 'utf8' });
+      assert.equal(written.status, 0, written.stderr);
+      const second = /data-build="([0-9a-f]+)"/.exec(readFileSync(path.join(site, 'index.html'), 'utf8'))[1];
+      assert.notEqual(second, first);
+
+      await page.reload();
+      assert.equal(await page.evaluate(() => document.documentElement.dataset.build), second, 'the new build on the next load');
+      assert.match(await page.evaluate(() => document.querySelector('script[src^="snake3.js"]').src), new RegExp(`v=${second}$`));
+      await menu(page);
+      await waitFor(async () => JSON.stringify(await cacheNames(page)) === JSON.stringify([`snake3-${second}`]),
+        "the new build's cache alone");
+      assert.equal((await savedSettings(page)).highScore, record, 'the record after the update');
+    } finally {
+      own.stop();
+      await context.close();
+      rmSync(site, { recursive: true, force: true });
+    }
+  });
+
+  test('the Chinese, Japanese and Korean fonts come before the game only where the browser asks for one of those languages', async () => {
+    for (const [locale, first] of [['ja-JP', true], ['fr-FR', false]]) {
+      const context = await browser.newContext({ serviceWorkers: 'block', viewport: { width: WIDTH, height: HEIGHT }, locale });
+      const { page, messages } = await openGame(context, server.url);
+      await menu(page);
+      // When the fonts were asked for, against the game's first picture.
+      const [asked, shown] = await waitFor(() => page.evaluate(() => {
+        const fonts = performance.getEntriesByType('resource').find((e) => /\/snake3-cjk\.data/.test(e.name));
+        return fonts && [fonts.startTime, performance.getEntriesByName('snake3-first-picture')[0].startTime];
+      }), 'the fonts, after the first picture if not before');
+      assert.equal(asked < shown, first, `${locale}: the fonts asked for at ${asked} ms, the first picture at ${shown} ms`);
+      assert.deepEqual(messages, []);
+      await context.close();
+    }
+  });
+
+  test('a pad starts a game from the menu and steers it to a food', async () => {
+    const context = await browser.newContext({ serviceWorkers: 'block', viewport: { width: WIDTH, height: HEIGHT } });
+    // A standard pad whose timestamp moves with each change, as a browser's does.
+    await context.addInitScript(() => {
+      const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+      const pad = { id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+        axes: [0, 0, 0, 0], buttons, vibrationActuator: null };
+      Object.defineProperty(navigator, 'getGamepads', { value: () => [pad, null, null, null], configurable: true });
+      window.snake3Pad = (button, down) => {
+        buttons[button] = { pressed: down, touched: down, value: down ? 1 : 0 };
+        pad.timestamp += 1;
+      };
+    });
+    const { page, messages } = await openGame(context, server.url, { testLevel: true });
+    await menu(page);
+    const push = async (button) => {
+      await page.evaluate((b) => window.snake3Pad(b, true), button);
+      await sleep(150);
+      await page.evaluate((b) => window.snake3Pad(b, false), button);
+      await sleep(50);
+    };
+    await push(13);  // down: the highlight on START
+    await push(0);   // A
+    const DPAD = new Map([[UP, 12], [DOWN, 13], [LEFT, 14], [RIGHT, 15]]);
+    const player = new Player(page, (direction) => push(DPAD.get(direction)));
+    await player.newGame();
+    assert.ok((await player.huntFood()) > 0, 'the snake died before it reached the food');
+    assert.deepEqual(messages, []);
+    await context.close();
   });
 });

@@ -1,4 +1,4 @@
-// Measures the web page's budgets and prints them: its size compressed, the time from loading to the menu, and an idle menu's CPU beside the desktop game's.
+// Measures the web page's budgets and prints them: its size compressed, the time to its first picture and to the menu, and the CPU of an idle menu and a hidden tab beside a bare canvas's floor and the desktop game's.
 import { spawn } from 'node:child_process';
 import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
@@ -67,48 +67,84 @@ async function desktopIdle(seconds) {
   return `${figure.toFixed(2)} % of a core`;
 }
 
+// A bare page whose 2D canvas changes one small rectangle 20 times a
+// second, as the menu's title does: what any canvas game costs at least.
+const FLOOR_PAGE = `<!DOCTYPE html><html><body style="margin:0;background:#000">
+<canvas id="c" width="${WIDTH}" height="${HEIGHT}"></canvas><script>
+const g = document.getElementById('c').getContext('2d', { desynchronized: true });
+let x = 0;
+setInterval(() => { g.fillStyle = '#000'; g.fillRect(x, 100, 120, 40); x = (x + 3) % 600; g.fillStyle = '#fff'; g.fillRect(x, 100, 120, 40); }, 50);
+</script></body></html>`;
+
 const files = readdirSync(PAGE_DIR).filter((f) => !f.startsWith('.') && statSync(path.join(PAGE_DIR, f)).isFile());
 let total = 0;
 for (const f of files.sort()) {
   const bytes = readFileSync(path.join(PAGE_DIR, f));
   const gz = gzipSync(bytes, { level: 9 }).length;
   total += gz;
-  console.log(`  ${f.padEnd(12)} ${String(bytes.length).padStart(9)} bytes, ${String(gz).padStart(8)} gzip-compressed`);
+  console.log(`  ${f.padEnd(22)} ${String(bytes.length).padStart(9)} bytes, ${String(gz).padStart(8)} gzip-compressed`);
 }
-console.log(`size: ${(total / 1024 / 1024).toFixed(2)} MB gzip-compressed (budget 3 MB)`);
+console.log(`size: ${(total / 1024).toFixed(0)} KB gzip-compressed, all ${files.length} files (budget 600 KB)`);
 
 const server = await startServer();
 const browser = await launch();
+const median = (list) => [...list].sort((a, b) => a - b)[list.length >> 1];
 try {
-  // The game's opening (the frame laid round the board, then the panel's
-  // outlines) lasts 1.1 s by itself after its first picture.
+  // Each load in a new context: an empty cache, no service worker yet.
   const firsts = [];
   const times = [];
   for (let i = 0; i < LOADS; i++) {
     const context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT } });
     const started = Date.now();
     const { page } = await openGame(context, server.url);
-    await waitFor(() => page.evaluate(() => window.snake3Pixels().some((v, j) => j % 4 !== 3 && v !== 0)), 'the first picture');
-    firsts.push(Date.now() - started);
+    const first = await waitFor(() => page.evaluate(() => {
+      const mark = performance.getEntriesByName('snake3-first-picture')[0];
+      return mark ? mark.startTime : 0;
+    }), 'the first picture');
+    firsts.push(Math.round(first));
     await menu(page);
     times.push(Date.now() - started);
     await context.close();
   }
-  const median = (list) => [...list].sort((a, b) => a - b)[list.length >> 1];
-  console.log(`time to the game's first picture from localhost: median ${median(firsts)} ms, worst ${Math.max(...firsts)} ms`);
-  console.log(`time to menu from localhost: median ${median(times)} ms, worst ${Math.max(...times)} ms ` +
-    `over ${LOADS} loads (budget 1000 ms; the opening alone takes 1100 ms)`);
+  console.log(`first picture after navigation, from localhost: median ${median(firsts)} ms, worst ${Math.max(...firsts)} ms ` +
+    `over ${LOADS} loads (budget 500 ms)`);
+  console.log(`the menu after navigation: median ${median(times)} ms, worst ${Math.max(...times)} ms ` +
+    '(the opening animation alone takes 1100 ms)');
 
-  const context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT } });
-  const { page } = await openGame(context, server.url);
+  console.log(`idle CPU, % of a core, Chromium's renderer processes, each over ${SECONDS} s in this run:`);
+  let context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT } });
+  let page = await context.newPage();
+  await page.setContent(FLOOR_PAGE);
+  await sleep(2000);
+  const floor = await share(renderers(), SECONDS);
+  console.log(`  the floor (a bare canvas, one small rectangle 20 times a second): ${floor.toFixed(2)} %`);
+  await context.close();
+
+  context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT } });
+  ({ page } = await openGame(context, server.url));
   await menu(page);
   await sleep(2000);
-  const pids = renderers();
-  const web = await share(pids, SECONDS);
-  console.log(`idle menu, Chromium's renderer processes (${pids.length}): ${web.toFixed(2)} % of a core over ${SECONDS} s (budget 2 %)`);
+  const idle = await share(renderers(), SECONDS);
+  console.log(`  the idle menu: ${idle.toFixed(2)} %, ${(idle / floor).toFixed(2)} x the floor (budget 1.5 x)`);
+
+  // Hidden. Headless Chromium keeps every tab visible (another tab in front
+  // or a minimised window change nothing), so the page is told as a
+  // browser tells it: document.hidden, then visibilitychange. What is
+  // measured is the game's own waking; a browser throttles hidden tabs' timers
+  // further by itself.
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await sleep(2000);
+  const before = await page.evaluate(() => Module.snake3Page.sleeps());  // eslint-disable-line no-undef
+  const hidden = await share(renderers(), SECONDS);
+  const wakes = (await page.evaluate(() => Module.snake3Page.sleeps())) - before;  // eslint-disable-line no-undef
+  console.log(`  the hidden tab: ${hidden.toFixed(2)} %, ${(wakes / SECONDS).toFixed(2)} wakes a second (budget 1)`);
   await context.close();
 } finally {
   await browser.close();
   server.stop();
 }
-console.log(`idle menu, desktop game (Xvfb, scale 1): ${await desktopIdle(SECONDS)}`);
+console.log(`  the desktop game's idle menu (Xvfb, scale 1): ${await desktopIdle(SECONDS)}`);

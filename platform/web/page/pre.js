@@ -179,7 +179,10 @@ Module['snake3Page'] = (function () {
   var wake = null;       // ends the sleep in progress
   var activated = false; // the player clicked, tapped or pressed a key
   var context2d = null;  // the canvas's
-  var image = null;      // the last rectangle's pixels, kept for the next of its size
+  var shown = false;     // the first picture is on the canvas
+  var sleeps = 0;        // how many times the game slept (tools/measure_web.sh counts its wakes)
+  var SOUNDS = '/usr/share/snake3/RESOURCES/SOUNDS';
+  var soundsHere = false;  // the sounds' package has arrived
 
   function noteInput(e) {
     // What browsers take for the player's own act (not a mouse that moves).
@@ -200,8 +203,12 @@ Module['snake3Page'] = (function () {
 
   return {
     sleep: function (ms) {
+      sleeps++;
       return new Promise(function (resolve) {
         if (came) return setTimeout(function () { resolve(1); }, 0);
+        // A hidden tab shows nothing and its game stands paused: it wakes at
+        // most once a second (coming back into view is input, which wakes it).
+        if (document.hidden) ms = Math.max(ms, 1000);
         // Browsers count whole milliseconds: rounded down, the timer would
         // end a little early, and the game would sleep once more for the rest.
         var timer = setTimeout(function () { wake = null; resolve(0); }, Math.ceil(ms));
@@ -209,19 +216,22 @@ Module['snake3Page'] = (function () {
       });
     },
     // A rectangle of the game's picture (RGBA rows, pitch bytes apart) put
-    // on the canvas at (x, y).
+    // on the canvas at (x, y): the rows it spans are seen in place in the
+    // game's memory, without a copy, and only the rectangle is drawn.
     put: function (pixels, pitch, x, y, w, h) {
       // Desynchronized: the browser shows each rectangle as it comes, with
       // less work for its compositor than a synchronized canvas needs.
       if (!context2d) context2d = Module['canvas'].getContext('2d', { desynchronized: true });
-      if (!image || image.width !== w || image.height !== h) image = context2d.createImageData(w, h);
-      var data = image.data;
-      for (var row = 0; row < h; row++) {
-        var from = pixels + (y + row) * pitch + x * 4;
-        data.set(HEAPU8.subarray(from, from + w * 4), row * w * 4);
+      var rows = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels + y * pitch, pitch * h), pitch >> 2, h);
+      context2d.putImageData(rows, 0, y, x, 0, w, h);
+      if (!shown) {
+        shown = true;
+        if (window.performance && performance.mark) performance.mark('snake3-first-picture');
+        var page = Module['snake3Shell'];
+        if (page && page.shown) page.shown();
       }
-      context2d.putImageData(image, x, y);
     },
+    sleeps: function () { return sleeps; },
     inputCame: function () { return came; },
     eventsRead: function () { came = false; },
     fullscreen: function () { return !!document.fullscreenElement; },
@@ -231,8 +241,18 @@ Module['snake3Page'] = (function () {
       var page = Module['snake3Shell'];
       return page ? page.switchFullscreen(on) : Promise.resolve(0);
     },
+    // After the player's first act, once the sounds' package (which the
+    // page loads after the first picture) has filled their folder.
     soundAllowed: function () {
-      return navigator.userActivation ? navigator.userActivation.hasBeenActive : activated;
+      if (!(navigator.userActivation ? navigator.userActivation.hasBeenActive : activated)) return false;
+      if (!soundsHere) {
+        try {
+          soundsHere = FS.readdir(SOUNDS).length > 2;  // more than . and ..
+        } catch (e) {
+          soundsHere = false;
+        }
+      }
+      return soundsHere;
     },
     windowOpened: function () {
       var page = Module['snake3Shell'];

@@ -1,4 +1,4 @@
-// The page around the game: the canvas fitted to the tab, the keys the browser keeps, full screen, the last page and errors.
+// The page around the game: the canvas fitted to the tab with nothing over it, the keys the browser keeps, full screen, the sounds and the offline copy after the first picture, the last page and errors.
 /* exported Module */
 var Module = (function () {
   'use strict';
@@ -18,9 +18,30 @@ var Module = (function () {
     status.style.display = 'block';
   }
 
+  // The build's content hash: every file of the page is asked for with it,
+  // so that a new build never mixes with the files of an old one kept by the
+  // service worker or the browser's cache.
+  var BUILD = document.documentElement.getAttribute('data-build') || '';
+  var versioned = function (file) { return BUILD && BUILD.charAt(0) !== '@' ? file + '?v=' + BUILD : file; };
+
+  // The picture's spot free of buttons, in window pixels: the corner right
+  // of the column of buttons and below QUIT's frame (which ends at 599).
+  var FREE_CORNER = { x: 787, y: 603, size: 24 };
+  var CONTROL = 28;  // the full-screen control's size in the page's pixels, in a margin
+  var GAP = 8;
+  var full = document.getElementById('full');
+  var turn = document.getElementById('turn');
+  var overPicture = false;  // the control lies on the picture: shown only while the pointer moves
+  var restTimer = 0;
+  var canFullscreen = !!(document.documentElement.requestFullscreen && document.fullscreenEnabled !== false);
+  var touchScreen = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+
   // The picture as large as the tab allows, keeping its shape, centred on
   // black, laid on whole screen pixels (the page's CSS pixels times the
-  // screen's ratio): pixel for pixel in a tab of exactly 814 x 630.
+  // screen's ratio): pixel for pixel in a tab of exactly 814 x 630. Nothing
+  // of the page lies on it: the full-screen control sits in a margin, or,
+  // where the picture fills the tab, in its corner free of buttons while the
+  // pointer moves; a phone held upright gets one line under the picture.
   function fit() {
     var ratio = window.devicePixelRatio || 1;
     var screenW = Math.round(window.innerWidth * ratio);
@@ -28,14 +49,54 @@ var Module = (function () {
     var scale = Math.min(screenW / WIDTH, screenH / HEIGHT);
     var w = Math.max(1, Math.floor(WIDTH * scale));
     var h = Math.max(1, Math.floor(HEIGHT * scale));
+    var left = Math.floor((screenW - w) / 2) / ratio;
+    var top = Math.floor((screenH - h) / 2) / ratio;
+    var upright = touchScreen && window.innerHeight > window.innerWidth;
+    if (upright) top = Math.min(top, Math.floor(window.innerHeight * 0.2));
     canvas.style.width = (w / ratio) + 'px';
     canvas.style.height = (h / ratio) + 'px';
-    canvas.style.left = (Math.floor((screenW - w) / 2) / ratio) + 'px';
-    canvas.style.top = (Math.floor((screenH - h) / 2) / ratio) + 'px';
+    canvas.style.left = left + 'px';
+    canvas.style.top = top + 'px';
+
+    turn.className = upright ? 'shown' : '';
+    turn.style.top = (top + h / ratio + 16) + 'px';
+
+    var cssScale = w / ratio / WIDTH;
+    var marginRight = window.innerWidth - left - w / ratio;
+    var marginBottom = window.innerHeight - top - h / ratio;
+    overPicture = marginRight < CONTROL + 2 * GAP && marginBottom < CONTROL + 2 * GAP;
+    var size = overPicture ? FREE_CORNER.size * cssScale : CONTROL;
+    full.style.width = full.style.height = size + 'px';
+    if (overPicture) {
+      full.style.left = (left + FREE_CORNER.x * cssScale) + 'px';
+      full.style.top = (top + FREE_CORNER.y * cssScale) + 'px';
+    } else {
+      full.style.left = (window.innerWidth - GAP - CONTROL) + 'px';
+      full.style.top = (window.innerHeight - GAP - CONTROL) + 'px';
+    }
+    showControl(!overPicture);
   }
+
+  function showControl(on) {
+    full.className = on && canFullscreen ? 'shown' : '';
+  }
+  // Over the picture, the control comes with the moving pointer and goes
+  // two seconds after it stops (never for a finger or a pad).
+  window.addEventListener('pointermove', function (e) {
+    if (!overPicture || e.pointerType === 'touch') return;
+    showControl(true);
+    clearTimeout(restTimer);
+    restTimer = setTimeout(function () { if (overPicture) showControl(false); }, 2000);
+  }, { passive: true });
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
   fit();
+
+  // No zoom and no scroll by a double tap or a pinch (with touch-action and
+  // the viewport's user-scalable=no; Safari asks by its gesture events).
+  ['dblclick', 'gesturestart', 'gesturechange'].forEach(function (type) {
+    document.addEventListener(type, function (e) { e.preventDefault(); });
+  });
 
   // A promise of 1 once the page is in full screen (on) or out of it, 0 when
   // the browser refused (no click or key just before).
@@ -46,7 +107,6 @@ var Module = (function () {
     if (!asked) return Promise.resolve(0);
     return asked.then(function () { return 1; }, function () { return 0; });
   }
-  var full = document.getElementById('full');
   full.addEventListener('mousedown', function (e) { e.preventDefault(); });  // the focus stays with the game
   // The button is F11 to the game, which switches and keeps the choice in
   // display.conf (the click lets the page go full screen).
@@ -55,7 +115,6 @@ var Module = (function () {
       window.dispatchEvent(new KeyboardEvent(type, { code: 'F11', key: 'F11', keyCode: 122, bubbles: true }));
     });
   });
-  if (!document.documentElement.requestFullscreen) full.style.display = 'none';
 
   // The game takes its own keys (and the browser does not scroll for
   // them); every other key is the browser's: reloading, its tools, its tabs.
@@ -81,15 +140,44 @@ var Module = (function () {
     return {};
   }
 
+  // After the first picture: the sounds (only played after the player's
+  // first click, tap or key), then the service worker, which keeps every
+  // file of the page for the next visit, with the network or without.
+  // The fonts of Chinese, Japanese and Korean come before the game where the
+  // browser asks for one of them, else after the first picture.
+  var CJK = /^(ja|ko|zh)\b/i;
+  var wantsCjk = (navigator.languages || [navigator.language || '']).some(function (l) { return CJK.test(l); });
+  function addScript(file, ordered) {
+    var script = document.createElement('script');
+    script.src = versioned(file);
+    script.async = !ordered;  // ordered: run in the order added
+    script.onerror = function () { console.log('snake3: ' + file + ' did not load'); };
+    document.body.appendChild(script);
+    return script;
+  }
+  var afterFirstPicture = function () {
+    afterFirstPicture = function () {};
+    addScript('snake3-sounds.js', false);  // without them, the game plays on silent
+    if (!wantsCjk) addScript('snake3-cjk.js', false);
+    if ('serviceWorker' in navigator && window.isSecureContext) {
+      navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(function (e) {
+        console.log('snake3: no offline copy: ' + e);
+      });
+    }
+  };
+
   var lastError = '';  // the game's last line on stderr
   var module = {
     canvas: canvas,
+    locateFile: function (file, prefix) { return versioned(prefix + file); },
     print: function (text) { console.log(text); },
     printErr: function (text) { lastError = text; console.warn(text); },
     onAbort: function (what) { fail('The game stopped: ' + what); },
     snake3Shell: {
       switchFullscreen: switchFullscreen,
       started: function () { status.style.display = 'none'; },
+      // The game's first picture is on the canvas.
+      shown: function () { setTimeout(afterFirstPicture, 0); },
       // QUIT: after the farewell, a page of its own (a tab cannot close
       // itself); otherwise what the game said.
       ended: function (code) {
@@ -104,9 +192,8 @@ var Module = (function () {
     }
   };
 
-  var script = document.createElement('script');
-  script.src = 'snake3.js';
+  if (wantsCjk) addScript('snake3-cjk.js', true);
+  var script = addScript('snake3.js', true);
   script.onerror = function () { fail('The game could not load its program (snake3.js).'); };
-  document.body.appendChild(script);
   return module;
 })();
