@@ -43,10 +43,6 @@ bool handleFinger(const SDL_TouchFingerEvent& f, int width, int height) {
     pictureSpot(f, width, height, &x, &y);
     if (f.type == SDL_FINGERDOWN) {
         if (!swipe.down) {
-            // A new gesture: the key a lifted finger left unread goes (its
-            // press was taken when it came), so that a swipe the same way
-            // presses it again, as on the next game's first step.
-            swipe.key = 0;
             swipe.down = true;
             swipe.finger = f.fingerId;
             swipe.fromX = x;

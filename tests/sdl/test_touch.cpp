@@ -101,15 +101,6 @@ TEST_F(TouchTest, AFlickIsAPressHoweverQuick) {
     EXPECT_EQ(takeKeyPresses(), std::vector<Key>{Key::D}) << "the same flick again is a press again";
 }
 
-TEST_F(TouchTest, ANewFingerDropsTheKeyALiftedOneLeftUnread) {
-    swipe(300, 300, 60, 0);  // the last turn before the game ended, never read
-    sdltouch::handleFinger(finger(SDL_FINGERDOWN, 300, 300), WINDOW_W, WINDOW_H);
-    EXPECT_EQ(sdltouch::heldKeys(), 0u);
-    // The same way again: held anew, so that it is a press of its own.
-    for (int i = 1; i <= 4; ++i) sdltouch::handleFinger(finger(SDL_FINGERMOTION, 300 + 15 * i, 300), WINDOW_W, WINDOW_H);
-    EXPECT_EQ(sdltouch::heldKeys(), bit(Key::D));
-}
-
 TEST_F(TouchTest, AFingerHeldAfterItsSwipeHoldsTheKeyAndTurnsAgain) {
     clearKeyPresses();
     swipe(300, 300, 60, 0, false);
