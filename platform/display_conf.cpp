@@ -53,7 +53,7 @@ bool isBlankOrComment(const std::string& line) {
 bool readSmallFile(const std::string& path, std::string* text, bool* missing) {
     std::string why;
     const bool ok = readRegularFile(path, MAX_CONF_SIZE, false, *text, why);
-    *missing = !ok && why == "missing";
+    *missing = !ok && why == tr("missing");
     return ok;
 }
 
