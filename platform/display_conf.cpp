@@ -136,7 +136,7 @@ namespace {
 // line (dropping any later ones), or at its end, keeping every other line.
 bool rememberSetting(const std::string& path, const std::string& key, const std::string& value, std::string* error) {
     if (path.empty()) {
-        *error = "no home folder";
+        *error = tr("no home folder");
         return false;
     }
     std::string text;
