@@ -60,6 +60,13 @@ bool takeKeyPress(Key* key) {
     return true;
 }
 
+void pushPressesOfNewKeys(unsigned before, unsigned now) {
+    const unsigned pressed = now & ~before;
+    for (int k = 0; k <= static_cast<int>(Key::P); ++k) {
+        if ((pressed & (1u << k)) != 0) pushKeyPress(static_cast<Key>(k));
+    }
+}
+
 void clearKeyPresses() {
     firstPress = 0;
     pressCount = 0;

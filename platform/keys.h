@@ -25,6 +25,10 @@ bool takeKeyPress(Key* key);
 void clearKeyPresses();
 // At most this many presses wait; later ones are dropped.
 constexpr int KEY_PRESS_LIMIT = 16;
+// Called by a backend whose keys come as a set held (the pads, a swipe),
+// with the set before and after a change, one bit per Key: a press of each
+// key held now that was not held before.
+void pushPressesOfNewKeys(unsigned before, unsigned now);
 
 // The physical keys the game listens to: the letters of Key by position,
 // the four arrows and the keypad's digits around 5. The first eleven are

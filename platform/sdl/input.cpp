@@ -163,18 +163,6 @@ bool physicalKeyOf(SDL_Scancode code, PhysicalKey* key) {
     return false;
 }
 
-// The game keys the pads and the swipes hold, one bit per Key.
-std::uint32_t padAndTouchKeys() { return sdlpad::heldKeys() | sdltouch::heldKeys(); }
-
-// A key press for each game key that a pad or a swipe holds now and did not
-// before.
-void pressNewlyHeld(std::uint32_t before, std::uint32_t now) {
-    const std::uint32_t pressed = now & ~before;
-    for (int k = 0; k <= static_cast<int>(Key::P); ++k) {
-        if ((pressed & (1u << k)) != 0) pushKeyPress(static_cast<Key>(k));
-    }
-}
-
 void windowEvent(const SDL_WindowEvent& e) {
     switch (e.event) {
     case SDL_WINDOWEVENT_CLOSE: quitNow();
@@ -251,18 +239,14 @@ void mouseEvent(const SDL_Event& e) {
 void fingerEvent(const SDL_TouchFingerEvent& finger) {
     int width = 0, height = 0;
     SDL_GetWindowSize(state.window, &width, &height);
-    const std::uint32_t before = padAndTouchKeys();
     if (sdltouch::handleFinger(finger, width, height)) {
-        pressNewlyHeld(before, padAndTouchKeys());
         state.inputCame = true;
     }
 }
 
 // Any other event: a pad's (or none of the game's).
 void padEvent(const SDL_Event& e) {
-    const std::uint32_t before = padAndTouchKeys();
     if (sdlpad::handleEvent(e)) {
-        pressNewlyHeld(before, padAndTouchKeys());
         state.inputCame = true;
     }
     // A pad pulled out pauses play, as losing the focus does.
@@ -316,11 +300,7 @@ bool keyDown(Key key) {
     if (state.window == nullptr) {
         return false;
     }
-    if (((gameKeysHeld >> static_cast<int>(key)) & 1u) == 0) {
-        return false;
-    }
-    sdltouch::keyRead(key);
-    return true;
+    return ((gameKeysHeld >> static_cast<int>(key)) & 1u) != 0;
 }
 
 bool takeFocusLost() {

@@ -186,7 +186,8 @@ void stop() {
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-bool handleEvent(const SDL_Event& e) {
+// handleEvent's work, but the key presses.
+static bool followEvent(const SDL_Event& e) {
     switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED:
         openPad(e.cdevice.which);
@@ -229,6 +230,13 @@ bool handleEvent(const SDL_Event& e) {
     default:
         return false;
     }
+}
+
+bool handleEvent(const SDL_Event& e) {
+    const std::uint32_t before = heldKeys();
+    const bool changed = followEvent(e);
+    pushPressesOfNewKeys(before, heldKeys());
+    return changed;
 }
 
 std::uint32_t heldKeys() {

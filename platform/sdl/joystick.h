@@ -21,8 +21,9 @@ void stop();
 
 // Called by the event pump for every event: opens and closes pads, and
 // follows their buttons and left stick, pushing the navigation presses of
-// nav.h. True when the event changed what the game can see (a held key, a
-// press, a pad pulled out), so that a pacing wait wakes for it; false for
+// nav.h and a key press (keys.h) for each game key a pad starts to hold.
+// True when the event changed what the game can see (a held key, a press,
+// a pad pulled out), so that a pacing wait wakes for it; false for
 // anything else, other events included.
 bool handleEvent(const SDL_Event& e);
 

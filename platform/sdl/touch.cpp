@@ -20,7 +20,6 @@ struct Swipe {
     SDL_FingerID finger = 0;    // the one followed; others are ignored
     double fromX = 0, fromY = 0;  // where it last steered from, in picture pixels
     std::uint32_t key = 0;      // the key it holds, as a bit
-    bool read = false;          // the game has read that key
 };
 
 Swipe swipe;
@@ -55,27 +54,22 @@ bool handleFinger(const SDL_TouchFingerEvent& f, int width, int height) {
         if (std::hypot(dx, dy) >= SWIPE_PIXELS) {
             const std::uint32_t key = 1u << static_cast<int>(sdlpad::steerKeyOf(std::atan2(dy, dx) * 180.0 / PI));
             if (key != swipe.key) {
+                pushPressesOfNewKeys(swipe.key, key);
                 swipe.key = key;
-                swipe.read = false;
             }
             swipe.fromX = x;
             swipe.fromY = y;
         }
         if (f.type == SDL_FINGERUP) {
+            // Its press has been made: a flick counts however quick.
             swipe.down = false;
-            if (swipe.read) swipe.key = 0;
+            swipe.key = 0;
         }
     }
     return swipe.key != before;
 }
 
 std::uint32_t heldKeys() { return swipe.key; }
-
-void keyRead(Key key) {
-    if (swipe.key != 1u << static_cast<int>(key)) return;
-    swipe.read = true;
-    if (!swipe.down) swipe.key = 0;
-}
 
 void reset() { swipe = Swipe{}; }
 

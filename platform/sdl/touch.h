@@ -1,4 +1,4 @@
-// Touch screens in the SDL backend: a swipe steers as a key that stays held until the game has read it.
+// Touch screens in the SDL backend: a swipe steers as a key pressed, and held while the finger stays down.
 #pragma once
 
 #include <SDL.h>
@@ -11,18 +11,12 @@ namespace sdltouch {
 
 // Called by pumpEvents for SDL's finger events (a tap also comes as mouse
 // events from SDL, and clicks as any click): a finger that moves far enough
-// steers in its direction, and again each time it turns. True when the
-// held key changed.
+// steers in its direction, and again each time it turns: the key is held
+// and pressed (keys.h). True when the held key changed.
 bool handleFinger(const SDL_TouchFingerEvent& finger, int windowWidth, int windowHeight);
 
 // The game key a swipe holds, one bit per Key as sdlpad::heldKeys, or 0.
 std::uint32_t heldKeys();
-
-// Called by keyDown when the game read key as held: a swipe's key is let
-// go once the game has read it and the finger is off the screen (or moved
-// on to another direction), so that a quick flick between two of the
-// game's passes is not lost.
-void keyRead(Key key);
 
 // Called when the window opens and closes: no finger, no key.
 void reset();

@@ -27,6 +27,22 @@ std::vector<NavPress> takePresses() {
     return presses;
 }
 
+// The key presses (for play) waiting, oldest first.
+std::vector<Key> takeKeyPresses() {
+    std::vector<Key> keys;
+    Key key;
+    while (takeKeyPress(&key)) keys.push_back(key);
+    return keys;
+}
+
+// The key press a held set of one key gives: that key, or none.
+std::vector<Key> pressOf(std::uint32_t held) {
+    for (int k = 0; k <= static_cast<int>(Key::P); ++k) {
+        if (held == bit(static_cast<Key>(k))) return {static_cast<Key>(k)};
+    }
+    return {};
+}
+
 // A virtual pad that SDL takes for a game controller with the standard
 // layout: its buttons and axes numbered as SDL_GameControllerButton and
 // SDL_GameControllerAxis (SDL makes the mapping from the two masks).
@@ -175,18 +191,22 @@ TEST_F(PadTest, EachButtonHoldsItsKeyAndPressesOnceWhenItGoesDown) {
     SDL_Joystick* pad = plugIn();
     ASSERT_NE(pad, nullptr);
     ASSERT_TRUE(sdlpad::anyOpen());
+    clearKeyPresses();
     for (const Case& c : cases) {
         SCOPED_TRACE(SDL_GameControllerGetStringForButton(c.button));
         const bool visible = c.held != 0 || !c.presses.empty();
         EXPECT_EQ(setButton(pad, c.button, true), visible);
         EXPECT_EQ(sdlpad::heldKeys(), c.held);
         EXPECT_EQ(takePresses(), c.presses);
+        EXPECT_EQ(takeKeyPresses(), pressOf(c.held)) << "a key the button holds is pressed once, for play";
         // Held on: no more presses.
         EXPECT_FALSE(pump());
         EXPECT_TRUE(takePresses().empty());
+        EXPECT_TRUE(takeKeyPresses().empty());
         EXPECT_EQ(setButton(pad, c.button, false), c.held != 0);
         EXPECT_EQ(sdlpad::heldKeys(), 0u);
         EXPECT_TRUE(takePresses().empty());
+        EXPECT_TRUE(takeKeyPresses().empty());
     }
 }
 
@@ -246,15 +266,18 @@ TEST_F(PadTest, StickSteersTheNearestDirectionAndPressesForItsDominantAxis) {
     };
     SDL_Joystick* pad = plugIn();
     ASSERT_NE(pad, nullptr);
+    clearKeyPresses();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "diagonals " << c.diagonals << ", stick " << c.x << ", " << c.y);
         setPadDiagonals(c.diagonals);
         EXPECT_TRUE(setStick(pad, c.x, c.y));
         EXPECT_EQ(sdlpad::heldKeys(), bit(c.key));
         EXPECT_EQ(takePresses(), std::vector<NavPress>{c.press});
+        EXPECT_EQ(takeKeyPresses(), std::vector<Key>{c.key});
         EXPECT_TRUE(setStick(pad, 0, 0));
         EXPECT_EQ(sdlpad::heldKeys(), 0u);
         EXPECT_TRUE(takePresses().empty());
+        EXPECT_TRUE(takeKeyPresses().empty());
     }
 }
 

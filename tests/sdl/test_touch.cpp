@@ -29,6 +29,14 @@ SDL_TouchFingerEvent finger(Uint32 type, double x, double y, SDL_FingerID id = 1
     return f;
 }
 
+// The key presses (for play) waiting, oldest first.
+std::vector<Key> takeKeyPresses() {
+    std::vector<Key> keys;
+    Key key;
+    while (takeKeyPress(&key)) keys.push_back(key);
+    return keys;
+}
+
 class TouchTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -66,39 +74,43 @@ TEST_F(TouchTest, ASwipeHoldsTheKeyOfItsDirection) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "swipe by " << c.dx << ", " << c.dy << (c.diagonals ? " with diagonals" : ""));
         sdltouch::reset();
+        clearKeyPresses();
         setPadDiagonals(c.diagonals);
-        swipe(300, 300, c.dx, c.dy);
+        swipe(300, 300, c.dx, c.dy, false);
         EXPECT_EQ(sdltouch::heldKeys(), bit(c.key));
+        EXPECT_EQ(takeKeyPresses(), std::vector<Key>{c.key});
     }
 }
 
 TEST_F(TouchTest, ATapOrAWobbleSteersNothing) {
-    swipe(300, 300, 0, 0);
+    clearKeyPresses();
+    swipe(300, 300, 0, 0, false);
     EXPECT_EQ(sdltouch::heldKeys(), 0u);
-    swipe(300, 300, 15, -10);
+    sdltouch::reset();
+    swipe(300, 300, 15, -10, false);
     EXPECT_EQ(sdltouch::heldKeys(), 0u);
+    EXPECT_TRUE(takeKeyPresses().empty());
 }
 
-TEST_F(TouchTest, AFlickLastsUntilTheGameReadsIt) {
+TEST_F(TouchTest, AFlickIsAPressHoweverQuick) {
+    clearKeyPresses();
     swipe(300, 300, 60, 0);  // lifted before the game looked
-    EXPECT_EQ(sdltouch::heldKeys(), bit(Key::D));
-    sdltouch::keyRead(Key::W);  // another key read: no matter
-    EXPECT_EQ(sdltouch::heldKeys(), bit(Key::D));
-    sdltouch::keyRead(Key::D);
-    EXPECT_EQ(sdltouch::heldKeys(), 0u);
+    EXPECT_EQ(takeKeyPresses(), std::vector<Key>{Key::D});
+    EXPECT_EQ(sdltouch::heldKeys(), 0u) << "nothing stays held once the finger is off";
+    swipe(300, 300, 60, 0);
+    EXPECT_EQ(takeKeyPresses(), std::vector<Key>{Key::D}) << "the same flick again is a press again";
 }
 
 TEST_F(TouchTest, AFingerHeldAfterItsSwipeHoldsTheKeyAndTurnsAgain) {
+    clearKeyPresses();
     swipe(300, 300, 60, 0, false);
-    sdltouch::keyRead(Key::D);
-    EXPECT_EQ(sdltouch::heldKeys(), bit(Key::D)) << "read, but the finger is still down";
+    EXPECT_EQ(sdltouch::heldKeys(), bit(Key::D)) << "the finger is still down";
     // The same finger turns down: a new key, from where it last steered.
     sdltouch::handleFinger(finger(SDL_FINGERMOTION, 360, 340), WINDOW_W, WINDOW_H);
     EXPECT_EQ(sdltouch::heldKeys(), bit(Key::S));
     sdltouch::handleFinger(finger(SDL_FINGERUP, 360, 340), WINDOW_W, WINDOW_H);
-    EXPECT_EQ(sdltouch::heldKeys(), bit(Key::S)) << "lifted before the game read the turn";
-    sdltouch::keyRead(Key::S);
     EXPECT_EQ(sdltouch::heldKeys(), 0u);
+    EXPECT_EQ(takeKeyPresses(), (std::vector<Key>{Key::D, Key::S}));
 }
 
 TEST_F(TouchTest, ASecondFingerIsIgnored) {
