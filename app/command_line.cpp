@@ -89,7 +89,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const char* s
         std::string value;
         bool missing = false;
         if (optionValue(args, &i, VERIFY_OPTION, &value, &missing)) {
-            if (missing) return failure(VERIFY_OPTION + " needs a replay file");
+            if (missing) return failure(fill(tr("%s needs a replay file"), {VERIFY_OPTION}));
             CommandLine result;
             result.action = CommandLine::Action::Verify;
             result.replay = value;
@@ -194,7 +194,7 @@ std::string helpText() {
                  {"--window", tr("start in a window")},
                  {"--integer-scale", tr("in full screen, enlarge by whole factors only")},
                  {"--language CODE", tr("show the game in this language (see below);\nby default, the system's")},
-                 {"--verify FILE", "play the replay FILE again without a window and\nprint its outcome; exit 0 when it is the one the\nfile records, 1 when not, 2 when FILE is unreadable"},
+                 {"--verify FILE", tr("play the replay FILE again without a window and\nprint its outcome; exit 0 when it is the one the\nfile records, 1 when not, 2 when FILE is unreadable")},
                  {"--help", tr("show this help and exit")},
                  {"--version", tr("show the version and exit")}},
                 20) +
@@ -218,7 +218,7 @@ std::string helpText() {
            rows({{HELP_DISPLAY_CONF,
                   tr("full screen or not (kept from the last\nswitch), scale, integer-scale (the options win);\ncolours, classic or contrast (kept from OPTIONS)")},
                  {"last.s3r, best.s3r",
-                  fill("the last game and the high score's game, as\nreplays (in %s)", {HELP_PLAYER_FOLDER})}},
+                  fill(tr("the last game and the high score's game, as\nreplays (in %s)"), {HELP_PLAYER_FOLDER})}},
                 20) +
            "\n" + tr("Environment:") + "\n" +
            rows({{"SNAKE3_SCALE=N", tr("the window scale when --scale is not given")},

@@ -7,6 +7,7 @@
 #include "../game/replay_play.h"
 #include "../platform/files.h"
 #include "../platform/host_files.h"
+#include "../platform/translate.h"
 #include "settings.h"
 
 const char* const LAST_REPLAY = "last.s3r";
@@ -23,8 +24,7 @@ bool writeReplayFile(const std::string& path, const std::string& bytes) {
     if (hostCanReplace(path, &had, &failed) && hostReplaceFile(path, bytes, &failed)) {
         return true;
     }
-    std::fprintf(stderr, "snake3: replay not saved: %s%s%s%s\n", failed.step.c_str(), failed.where.c_str(),
-                 failed.why.empty() ? "" : ": ", failed.why.c_str());
+    std::fprintf(stderr, "%s\n", fill(tr("snake3: replay not saved: %s"), {failureLine(failed)}).c_str());
     return false;
 }
 
@@ -43,8 +43,10 @@ int verifyReplayFile(const std::string& path) {
     std::printf("%s\n", outcomeLine(result.outcome).c_str());
     std::fflush(stdout);
     if (result.matches(replay)) return 0;
-    std::fprintf(stderr, "snake3: %s: %s; the file records %s\n", path.c_str(),
-                 result.mismatch.empty() ? "the game ends otherwise" : result.mismatch.c_str(),
-                 outcomeLine(replay.outcome).c_str());
+    std::fprintf(stderr, "%s\n",
+                 fill(tr("snake3: %s: %s; the file records %s"),
+                      {path, result.mismatch.empty() ? tr("the game ends otherwise") : result.mismatch,
+                       outcomeLine(replay.outcome)})
+                     .c_str());
     return 1;
 }

@@ -165,7 +165,7 @@ std::string lineAt(const std::string& text, std::size_t offset) {
         if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
     }
     const auto number = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(begin), '\n') + 1;
-    return "line " + std::to_string(number) + " (\"" + line + (end - begin > 40 ? "...\")" : "\")");
+    return fill(tr("line %s (\"%s\")"), {std::to_string(number), line + (end - begin > 40 ? "..." : "")});
 }
 
 // Reads the five values of a settings file's text into the record; values
@@ -180,8 +180,8 @@ void parseSettings(std::string text, Settings& into, Found* found) {
         if (difficultyRead) {
             found->read = true;
             found->value = into.difficulty;
-            found->where = utf16 ? "; the file is UTF-16 text, and the game reads plain ASCII text"
-                                 : ", read from " + lineAt(in.text(), in.lastStart());
+            found->where = utf16 ? tr("; the file is UTF-16 text, and the game reads plain ASCII text")
+                                 : fill(tr(", read from %s"), {lineAt(in.text(), in.lastStart())});
         }
     }
     std::int32_t switches[3] = {into.isMaster, into.isWallHacker, into.showSpecial};
@@ -230,8 +230,9 @@ bool loadDifficulty() {
         if (!canReadDataFile(difficultyPath(level))) return false;
     }
     if (settings.difficulty < 0 || settings.difficulty >= LEVEL_COUNT) {
-        failure = hostPath(settingsPath()) + ": difficulty " + std::to_string(settings.difficulty) +
-                  " out of range 0 to " + std::to_string(LEVEL_COUNT - 1);
+        failure = hostPath(settingsPath()) + ": " +
+                  fill(tr("difficulty %s out of range 0 to %s"),
+                       {std::to_string(settings.difficulty), std::to_string(LEVEL_COUNT - 1)});
         if (difficultyFound.read && difficultyFound.value == settings.difficulty) failure += difficultyFound.where;
         return false;
     }
@@ -292,12 +293,12 @@ bool Settings::save(SaveOf what, const RecordReplay* record) {
         const HostFolderLock lock(folder, LOCK_PATIENCE);
         bool had = false;
         if (lock.state() != HostFolderLock::State::Held) {
-            failed = {"cannot lock ", folder, lock.why()};
+            failed = {N_("cannot lock %s"), folder, lock.why()};
             if (lock.state() == HostFolderLock::State::Busy) {
-                failed.why = "another window of the game is saving and does not finish";
+                failed.why = tr("another window of the game is saving and does not finish");
             }
             // A folder that could not be made says which and why.
-            if (!folderFailure().empty()) failed = {"cannot make ", folderFailure(), ""};
+            if (!folderFailure().empty()) failed = {N_("cannot make %s"), folderFailure(), ""};
         } else if (hostCanReplace(path, &had, &failed)) {
             // What another window saved since: its high score if higher, and
             // the options this window did not change.
@@ -321,8 +322,7 @@ bool Settings::save(SaveOf what, const RecordReplay* record) {
         }
     }
     if (!ok) {
-        const std::string reason = failed.step + failed.where + (failed.why.empty() ? "" : ": ") + failed.why;
-        std::fprintf(stderr, "%s\n", fill(tr("snake3: settings not saved: %s"), {reason}).c_str());
+        std::fprintf(stderr, "%s\n", fill(tr("snake3: settings not saved: %s"), {failureLine(failed)}).c_str());
     }
     saveFailed = !ok;
     return ok;

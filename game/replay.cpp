@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "../platform/translate.h"
 #include "board.h"
 
 namespace {
@@ -168,8 +169,10 @@ std::array<std::uint32_t, 256> crcTable() {
     return table;
 }
 
-std::string eventError(std::uint32_t index, const std::string& why) {
-    return "event " + std::to_string(index + 1) + " " + why;
+// pattern (marked for the catalogues) with its %s the number of the event
+// at index.
+std::string eventError(std::uint32_t index, const char* pattern) {
+    return fill(tr(pattern), {std::to_string(index + 1)});
 }
 
 // Checks the events as a whole: every one well formed and within bounds,
@@ -184,7 +187,7 @@ bool checkEvents(const Replay& replay, std::string& why) {
     std::string bad;
     while (reader.next(event, &bad)) {
         if (ended) {
-            why = eventError(index, "follows the end of the game");
+            why = eventError(index, N_("event %s follows the end of the game"));
             return false;
         }
         switch (event.kind) {
@@ -193,20 +196,20 @@ bool checkEvents(const Replay& replay, std::string& why) {
         case ReplayEvent::Kind::Turn:
             steps += event.kind == ReplayEvent::Kind::LateStep ? 1 : event.value;
             if (steps > MAX_REPLAY_STEPS) {
-                why = "more than " + std::to_string(MAX_REPLAY_STEPS) + " steps";
+                why = fill(tr("more than %s steps"), {std::to_string(MAX_REPLAY_STEPS)});
                 return false;
             }
             [[fallthrough]];
         case ReplayEvent::Kind::EffectEnd:
             if (paused) {
-                why = eventError(index, "comes during a pause");
+                why = eventError(index, N_("event %s comes during a pause"));
                 return false;
             }
             break;
         case ReplayEvent::Kind::Pause:
         case ReplayEvent::Kind::Resume:
             if (paused != (event.kind == ReplayEvent::Kind::Resume)) {
-                why = eventError(index, paused ? "pauses a paused game" : "resumes a game not paused");
+                why = eventError(index, paused ? N_("event %s pauses a paused game") : N_("event %s resumes a game not paused"));
                 return false;
             }
             paused = !paused;
@@ -217,15 +220,15 @@ bool checkEvents(const Replay& replay, std::string& why) {
         if (index > replay.eventCount) break;
     }
     if (!bad.empty()) {
-        why = eventError(index, bad);
+        why = bad;
         return false;
     }
     if (index != replay.eventCount) {
-        why = "holds " + std::to_string(index) + " events where its header says " + std::to_string(replay.eventCount);
+        why = fill(tr("holds %s events where its header says %s"), {std::to_string(index), std::to_string(replay.eventCount)});
         return false;
     }
     if (!ended) {
-        why = "has no end of the game";
+        why = tr("has no end of the game");
         return false;
     }
     return true;
@@ -301,15 +304,15 @@ std::string encodeReplay(const Replay& replay) {
 
 bool decodeReplay(const std::string& bytes, Replay& replay, std::string& why) {
     if (bytes.size() > MAX_REPLAY_BYTES) {
-        why = "too large (" + std::to_string(bytes.size()) + " bytes; a replay has at most " +
-              std::to_string(MAX_REPLAY_BYTES) + ")";
+        why = fill(tr("too large (%s bytes; a replay has at most %s)"),
+                   {std::to_string(bytes.size()), std::to_string(MAX_REPLAY_BYTES)});
         return false;
     }
     if (bytes.size() < sizeof MAGIC || std::memcmp(bytes.data(), MAGIC, sizeof MAGIC) != 0) {
-        why = bytes.empty() ? "empty" : "not a replay of this game";
+        why = bytes.empty() ? tr("empty") : tr("not a replay of this game");
         return false;
     }
-    const std::string cut = "cut short (" + std::to_string(bytes.size()) + " bytes)";
+    const std::string cut = fill(tr("cut short (%s bytes)"), {std::to_string(bytes.size())});
     if (bytes.size() < LEADING_BYTES + CRC_BYTES) {
         why = cut;
         return false;
@@ -335,8 +338,8 @@ bool decodeReplay(const std::string& bytes, Replay& replay, std::string& why) {
     const std::size_t eventsAt = in.pos();
     // A replay of a later format may be laid out otherwise: say so first.
     if (format > REPLAY_FORMAT) {
-        why = "made by a later version of the game (replay format " + std::to_string(format) + ", this game reads " +
-              std::to_string(REPLAY_FORMAT) + ")";
+        why = fill(tr("made by a later version of the game (replay format %s, this game reads %s)"),
+                   {std::to_string(format), std::to_string(REPLAY_FORMAT)});
         return false;
     }
     if (!in.ok() || bytes.size() - CRC_BYTES - eventsAt < eventBytes) {
@@ -344,41 +347,41 @@ bool decodeReplay(const std::string& bytes, Replay& replay, std::string& why) {
         return false;
     }
     if (bytes.size() - CRC_BYTES - eventsAt > eventBytes) {
-        why = "has " + std::to_string(bytes.size() - CRC_BYTES - eventsAt - eventBytes) + " bytes past its end";
+        why = fill(tr("has %s bytes past its end"), {std::to_string(bytes.size() - CRC_BYTES - eventsAt - eventBytes)});
         return false;
     }
     In tail(bytes, bytes.size());
     tail.skip(bytes.size() - CRC_BYTES);
     if (tail.u32() != crc32(bytes.data(), bytes.size() - CRC_BYTES)) {
-        why = "damaged (its CRC-32 does not match)";
+        why = tr("damaged (its CRC-32 does not match)");
         return false;
     }
     if (format == 0) {
-        why = "of an unknown replay format 0";
+        why = tr("of an unknown replay format 0");
         return false;
     }
     if (versionLength == 0 || versionLength > MAX_GAME_VERSION) {
-        why = "has a game version of " + std::to_string(versionLength) + " characters";
+        why = fill(tr("has a game version of %s characters"), {std::to_string(versionLength)});
         return false;
     }
     r.gameVersion = bytes.substr(versionAt, versionLength);
     for (char c : r.gameVersion) {
         if (c < 0x20 || c > 0x7E) {
-            why = "has a game version that is not plain text";
+            why = tr("has a game version that is not plain text");
             return false;
         }
     }
     if (!rulesKnown || !rulesInBounds(r.rules)) {
-        why = "has rules the game cannot be given";
+        why = tr("has rules the game cannot be given");
         return false;
     }
     if (end < static_cast<std::uint8_t>(GameEnd::Death) || end > static_cast<std::uint8_t>(GameEnd::BackToMenuFromPause)) {
-        why = "has an unknown end of the game (" + std::to_string(end) + ")";
+        why = fill(tr("has an unknown end of the game (%s)"), {std::to_string(end)});
         return false;
     }
     r.outcome.end = static_cast<GameEnd>(end);
     if (r.eventCount > eventBytes) {
-        why = "says it holds " + std::to_string(r.eventCount) + " events in " + std::to_string(eventBytes) + " bytes";
+        why = fill(tr("says it holds %s events in %s bytes"), {std::to_string(r.eventCount), std::to_string(eventBytes)});
         return false;
     }
     r.events = bytes.substr(eventsAt, eventBytes);
@@ -440,7 +443,7 @@ bool EventReader::next(ReplayEvent& event, std::string* why) {
     std::size_t n = 0;
     for (;;) {
         if (pos_ >= data_.size()) {
-            if (why != nullptr) *why = "is cut short";
+            if (why != nullptr) *why = fill(tr("event %s is cut short"), {std::to_string(read_ + 1)});
             return false;
         }
         const auto byte = static_cast<unsigned char>(data_[pos_++]);
@@ -448,13 +451,14 @@ bool EventReader::next(ReplayEvent& event, std::string* why) {
         ++n;
         if ((byte & 0x80) == 0) {
             if (byte == 0 && n > 1) {
-                if (why != nullptr) *why = "has a number with needless bytes";
+                if (why != nullptr) *why = fill(tr("event %s has a number with needless bytes"), {std::to_string(read_ + 1)});
                 return false;
             }
             break;
         }
         if (n == MAX_EVENT_BYTES) {
-            if (why != nullptr) *why = "has a number longer than " + std::to_string(MAX_EVENT_BYTES) + " bytes";
+            if (why != nullptr) *why = fill(tr("event %s has a number longer than %s bytes"),
+                                  {std::to_string(read_ + 1), std::to_string(MAX_EVENT_BYTES)});
             return false;
         }
     }
@@ -465,7 +469,7 @@ bool EventReader::next(ReplayEvent& event, std::string* why) {
         event.kind = ReplayEvent::Kind::Steps;
         event.value = arg;
         if (arg == 0) {
-            if (why != nullptr) *why = "has no steps";
+            if (why != nullptr) *why = fill(tr("event %s has no steps"), {std::to_string(read_ + 1)});
             return false;
         }
         break;
@@ -485,8 +489,10 @@ bool EventReader::next(ReplayEvent& event, std::string* why) {
     }
     if (event.kind != ReplayEvent::Kind::Steps && event.kind != ReplayEvent::Kind::Turn &&
         event.value > static_cast<std::uint64_t>(MAX_REPLAY_DURATION)) {
-        if (why != nullptr) *why = "has a time beyond " + std::to_string(MAX_REPLAY_DURATION) + " ms";
+        if (why != nullptr) *why = fill(tr("event %s has a time beyond %s ms"),
+                                  {std::to_string(read_ + 1), std::to_string(MAX_REPLAY_DURATION)});
         return false;
     }
+    ++read_;
     return true;
 }

@@ -101,11 +101,13 @@ private:
 class EventReader {
 public:
     explicit EventReader(const std::string& events) : data_(events) {}
-    // False at the end, or (with why) at an event that is malformed.
+    // False at the end, or (with why, "event 3 has no steps" in the
+    // player's language) at an event that is malformed.
     bool next(ReplayEvent& event, std::string* why = nullptr);
     bool atEnd() const { return pos_ >= data_.size(); }
 
 private:
     const std::string& data_;
     std::size_t pos_ = 0;
+    std::uint32_t read_ = 0;  // events read so far
 };

@@ -6,6 +6,7 @@
 
 #include "../app/settings.h"
 #include "../platform/sound.h"
+#include "../platform/translate.h"
 #include "board.h"
 #include "game_interface.h"
 #include "random.h"
@@ -47,7 +48,7 @@ public:
             switch (event.kind) {
             case ReplayEvent::Kind::Turn:
                 if (!snake_.isMaster && event.direction % 2 == 0) {
-                    mismatch("a diagonal turn with MASTER SNAKE off");
+                    mismatch(N_("a diagonal turn with MASTER SNAKE off"));
                     break;
                 }
                 requested_ = event.direction;
@@ -69,7 +70,7 @@ public:
         if (result_.mismatch.empty()) {
             const bool diedInFile = replay_.outcome.end == GameEnd::Death;
             if (dead_ != diedInFile) {
-                result_.mismatch = dead_ ? "the snake dies where the game goes on" : "the snake lives where it died";
+                result_.mismatch = dead_ ? tr("the snake dies where the game goes on") : tr("the snake lives where it died");
             }
         }
         ReplayOutcome& o = result_.outcome;
@@ -83,18 +84,19 @@ public:
     }
 
 private:
-    void mismatch(const std::string& what) { result_.mismatch = "event " + std::to_string(index_) + ": " + what; }
+    // what, marked for the catalogues, said of the event now read.
+    void mismatch(const char* what) { result_.mismatch = fill(tr("event %s: %s"), {std::to_string(index_), tr(what)}); }
 
     // One pass of the snake that must step, at time t.
     void step(GameInterface& game, std::int64_t t) {
-        if (dead_) return mismatch("a step after the snake died");
-        if (t < last_) return mismatch("a step before the event it follows");
+        if (dead_) return mismatch(N_("a step after the snake died"));
+        if (t < last_) return mismatch(N_("a step before the event it follows"));
         snake_.nextDirection = requested_;
         const std::uint32_t before = snake_.steps;
         const int result = snake_.stepAt(t);
         last_ = t;
-        if (snake_.steps == before) return mismatch("a step that is not due");
-        if (snake_.direction != requested_) return mismatch("a turn the snake cannot take");
+        if (snake_.steps == before) return mismatch(N_("a step that is not due"));
+        if (snake_.direction != requested_) return mismatch(N_("a turn the snake cannot take"));
         if (result == STEP_DEAD) {
             dead_ = true;
         } else if (result == static_cast<int>(CELL_NORMAL_FOOD)) {
@@ -104,13 +106,13 @@ private:
 
     // A pass of the snake in which only its effect ends, late ms after due.
     void effectEnd(std::int64_t late) {
-        if (dead_ || snake_.effectDuration == 0) return mismatch("the end of an effect the snake does not have");
+        if (dead_ || snake_.effectDuration == 0) return mismatch(N_("the end of an effect the snake does not have"));
         const std::int64_t t = snake_.effectStart + snake_.effectDuration + late;
-        if (t < last_) return mismatch("an effect ending before the event it follows");
+        if (t < last_) return mismatch(N_("an effect ending before the event it follows"));
         const std::uint32_t before = snake_.steps;
         snake_.stepAt(t);
         last_ = t;
-        if (snake_.steps != before || snake_.effectDuration != 0) mismatch("an effect end that is not one");
+        if (snake_.steps != before || snake_.effectDuration != 0) mismatch(N_("an effect end that is not one"));
     }
 
     const Replay& replay_;

@@ -6,6 +6,7 @@
 
 #include "../app/settings.h"
 #include "../platform/clock.h"
+#include "../platform/translate.h"
 #include "board.h"
 #include "random.h"
 #include "snake.h"
@@ -108,7 +109,7 @@ std::string GameRecorder::finish(const Snake& snake, GameEnd end) {
     replay_.eventCount = writer_.count();
     if (now - start_ > MAX_REPLAY_DURATION || snake.steps > MAX_REPLAY_STEPS ||
         replay_.events.size() > MAX_REPLAY_BYTES - 1024) {
-        std::fprintf(stderr, "snake3: replay not kept: the game was longer than a replay can hold\n");
+        std::fprintf(stderr, "%s\n", tr("snake3: replay not kept: the game was longer than a replay can hold").c_str());
         return {};
     }
     return encodeReplay(replay_);

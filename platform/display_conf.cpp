@@ -53,7 +53,7 @@ bool isBlankOrComment(const std::string& line) {
 bool readSmallFile(const std::string& path, std::string* text, bool* missing) {
     std::string why;
     const bool ok = readRegularFile(path, MAX_CONF_SIZE, false, *text, why);
-    *missing = !ok && why == "missing";
+    *missing = !ok && why == tr("missing");
     return ok;
 }
 
@@ -136,7 +136,7 @@ namespace {
 // line (dropping any later ones), or at its end, keeping every other line.
 bool rememberSetting(const std::string& path, const std::string& key, const std::string& value, std::string* error) {
     if (path.empty()) {
-        *error = "no home folder";
+        *error = tr("no home folder");
         return false;
     }
     std::string text;

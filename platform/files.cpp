@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "host_files.h"
+#include "translate.h"
 
 namespace {
 
@@ -123,4 +124,8 @@ std::string hostSavePath(const std::wstring& dataPath) {
     if (folder.empty()) return UNUSABLE_FOLDER + (PATH_SEPARATOR + SETTINGS_FILE_NAME);
     hostMakeFolders(folder, &madeFolderFailure);
     return folder + PATH_SEPARATOR + SETTINGS_FILE_NAME;
+}
+
+std::string failureLine(const FileFailure& failed) {
+    return fill(tr(failed.step.c_str()), {failed.where}) + (failed.why.empty() ? "" : ": " + failed.why);
 }

@@ -17,9 +17,15 @@ extern const char PATH_SEPARATOR;
 // the player reads: step + where + ": " + why ("cannot replace " +
 // "/home/ann/.local/share/snake3/CUSTOM.QZ3" + ": Permission denied").
 // why is the system's reason, or the game's own ("not a regular file").
+// What failed: step, an English pattern for the catalogues whose %s is
+// where ("cannot replace %s"); why, the reason ("Permission denied").
 struct FileFailure {
     std::string step, where, why;
 };
+
+// The failure as the player reads it, in the player's language:
+// "cannot replace /home/ann/.local/share/snake3/CUSTOM.QZ3: Permission denied".
+std::string failureLine(const FileFailure& failed);
 
 // ---- Reading
 

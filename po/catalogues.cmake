@@ -61,7 +61,7 @@ file(GLOB_RECURSE SNAKE3_TEXT_SOURCES RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEP
      ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/app/*.h ${CMAKE_SOURCE_DIR}/game/*.cpp ${CMAKE_SOURCE_DIR}/game/*.h
      ${CMAKE_SOURCE_DIR}/screens/*.cpp ${CMAKE_SOURCE_DIR}/screens/*.h ${CMAKE_SOURCE_DIR}/platform/*.cpp
      ${CMAKE_SOURCE_DIR}/platform/*.h ${CMAKE_SOURCE_DIR}/platform/sdl/*.cpp
-     ${CMAKE_SOURCE_DIR}/platform/linux/*.cpp ${CMAKE_SOURCE_DIR}/platform/web/*.cpp ${CMAKE_SOURCE_DIR}/platform/windows/*.cpp)
+     ${CMAKE_SOURCE_DIR}/platform/linux/*.cpp ${CMAKE_SOURCE_DIR}/platform/posix/*.cpp ${CMAKE_SOURCE_DIR}/platform/web/*.cpp ${CMAKE_SOURCE_DIR}/platform/windows/*.cpp)
 list(SORT SNAKE3_TEXT_SOURCES)
 set(SNAKE3_XGETTEXT_OPTIONS --language=C++ --from-code=UTF-8 --keyword=tr --keyword=N_ --add-comments=TRANSLATORS:
     --package-name=snake3 --package-version=${PROJECT_VERSION}

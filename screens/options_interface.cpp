@@ -84,7 +84,7 @@ void drawValue(Row row) { drawLabel(VALUE_SIZE, valueHeight(row), VALUE_LEFT, va
 void rememberColourChoice() {
     std::string error;
     if (!rememberColours(displayConfPath(), settings.contrastColours, &error)) {
-        std::fprintf(stderr, "snake3: the colours are not kept for the next run: %s\n", error.c_str());
+        std::fprintf(stderr, "%s\n", fill(tr("snake3: the colours are not kept for the next run: %s"), {error}).c_str());
     }
 }
 

@@ -10,7 +10,7 @@ trap 'rm -rf "$scratch"' EXIT
 failed=0
 
 mapfile -t sources < <(ls app/*.cpp app/*.h game/*.cpp game/*.h screens/*.cpp screens/*.h platform/*.cpp platform/*.h \
-                          platform/sdl/*.cpp platform/linux/*.cpp platform/web/*.cpp platform/windows/*.cpp | LC_ALL=C sort)
+                          platform/sdl/*.cpp platform/linux/*.cpp platform/posix/*.cpp platform/web/*.cpp platform/windows/*.cpp | LC_ALL=C sort)
 xgettext --language=C++ --from-code=UTF-8 --keyword=tr --keyword=N_ --omit-header --output="$scratch/now.pot" "${sources[@]}"
 # The messages alone: what changed in the sources but not in the .pot.
 messages() { msgcat --no-location --no-wrap --sort-output "$1" | grep '^msgid ' | grep -v '^msgid ""$'; }

@@ -65,9 +65,9 @@ void sdlsystem::prepareVideo() {
 std::string sdlsystem::noDisplay() {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == 0) {
-        return "cannot open the game window: no display (DISPLAY is not set): ";
+        return fill(tr("cannot open the game window: %s"), {tr("no display (DISPLAY is not set)")}) + ": ";
     }
-    return std::string("cannot open the game window: cannot open the display ") + display + ": ";
+    return fill(tr("cannot open the game window: %s"), {fill(tr("cannot open the display %s"), {display})}) + ": ";
 }
 
 bool sdlsystem::displayLimitsWindow() { return true; }

@@ -1,5 +1,6 @@
 // The game's file calls on POSIX systems (Linux, and the web build's virtual file system).
 #include "../host_files.h"
+#include "../translate.h"
 #include "../host_store.h"
 
 #include <fcntl.h>
@@ -75,17 +76,17 @@ bool readRegularFile(const std::string& path, std::size_t limit, bool truncate, 
     text.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        why = errno == ENOENT ? "missing" : std::strerror(errno);
+        why = errno == ENOENT ? tr("missing") : std::strerror(errno);
         return false;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        why = "not a regular file";
+        why = tr("not a regular file");
         ::close(fd);
         return false;
     }
     if (!truncate && static_cast<unsigned long long>(st.st_size) > limit) {
-        why = "larger than " + std::to_string(limit) + " bytes";
+        why = fill(tr("larger than %s bytes"), {std::to_string(limit)});
         ::close(fd);
         return false;
     }
@@ -111,7 +112,7 @@ bool readRegularFile(const std::string& path, std::size_t limit, bool truncate, 
     }
     ::close(fd);
     if (size > limit) {
-        why = "larger than " + std::to_string(limit) + " bytes";
+        why = fill(tr("larger than %s bytes"), {std::to_string(limit)});
         text.clear();
         return false;
     }
@@ -182,13 +183,13 @@ bool hostCanReplace(const std::string& path, bool* exists, FileFailure* failed) 
     *exists = ::lstat(path.c_str(), &old) == 0;
     if (!*exists) return true;
     if (!S_ISREG(old.st_mode)) {
-        *failed = {"cannot replace ", path, S_ISDIR(old.st_mode) ? std::strerror(EISDIR) : "not a regular file"};
+        *failed = {N_("cannot replace %s"), path, S_ISDIR(old.st_mode) ? std::strerror(EISDIR) : tr("not a regular file")};
         return false;
     }
     // A file the player may not write is kept, as in a folder the player
     // may not write.
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
-        *failed = {"cannot replace ", path, std::strerror(errno)};
+        *failed = {N_("cannot replace %s"), path, std::strerror(errno)};
         return false;
     }
     return true;
@@ -202,7 +203,7 @@ bool hostReplaceFile(const std::string& path, const std::string& text, FileFailu
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkostemp(&temp[0], O_CLOEXEC);
     if (fd < 0) {
-        *failed = {"cannot create a file in ", folder, std::strerror(errno)};
+        *failed = {N_("cannot create a file in %s"), folder, std::strerror(errno)};
         return false;
     }
     // Where modes can't be set (some removable disks), the file keeps what
@@ -211,14 +212,14 @@ bool hostReplaceFile(const std::string& path, const std::string& text, FileFailu
     // On disk before it replaces the old file: a power cut then leaves the
     // old file or the new one, never an empty one.
     bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-    if (!ok) *failed = {"cannot write ", temp, std::strerror(errno)};
+    if (!ok) *failed = {N_("cannot write %s"), temp, std::strerror(errno)};
     if (::close(fd) != 0 && ok) {
         ok = false;
-        *failed = {"cannot write ", temp, std::strerror(errno)};
+        *failed = {N_("cannot write %s"), temp, std::strerror(errno)};
     }
     if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
         ok = false;
-        *failed = {"cannot replace ", path, std::strerror(errno)};
+        *failed = {N_("cannot replace %s"), path, std::strerror(errno)};
     }
     if (!ok) {
         ::unlink(temp.c_str());
@@ -227,7 +228,7 @@ bool hostReplaceFile(const std::string& path, const std::string& text, FileFailu
     // Where the files are mirrored to other storage (the web's), there too.
     std::string why;
     if (!hostStoreCommit(&why)) {
-        *failed = {"cannot replace ", path, why};
+        *failed = {N_("cannot replace %s"), path, why};
         return false;
     }
     // The rename itself lasts through a power cut once the folder is on disk.

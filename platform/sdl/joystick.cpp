@@ -11,6 +11,7 @@
 #include "../keys.h"
 #include "../nav.h"
 #include "../pad.h"
+#include "../translate.h"
 
 namespace {
 
@@ -170,7 +171,8 @@ bool start() {
         std::error_code error;
         if (std::filesystem::is_regular_file(mappings, error) &&
             SDL_GameControllerAddMappingsFromFile(mappings.c_str()) < 0)
-            std::fprintf(stderr, "%s: %s\n", mappings.c_str(), SDL_GetError());
+            std::fprintf(stderr, "%s\n",
+                         fill(tr("snake3: gamepad mappings not read from %s: %s"), {mappings, SDL_GetError()}).c_str());
     }
     return true;
 }

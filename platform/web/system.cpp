@@ -41,7 +41,9 @@ void sdlsystem::prepareVideo() {}
 // The canvas keeps the picture's 814 x 630 pixels; the page scales it.
 bool sdlsystem::displayLimitsWindow() { return false; }
 
-std::string sdlsystem::noDisplay() { return "cannot open the game window: the page has no canvas for it: "; }
+std::string sdlsystem::noDisplay() {
+    return fill(tr("cannot open the game window: %s"), {tr("the page has no canvas for it")}) + ": ";
+}
 
 void sdlsystem::videoStarted() {}
 

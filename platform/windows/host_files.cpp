@@ -1,5 +1,6 @@
 // The game's file calls on Windows: wide-character calls throughout, the game's UTF-8 paths converted at the edge.
 #include "../host_files.h"
+#include "../translate.h"
 #include "utf16.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -167,20 +168,20 @@ bool readRegularFile(const std::string& path, std::size_t limit, bool truncate, 
                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        why = isMissing(error) ? "missing" : reason(error);
+        why = isMissing(error) ? tr("missing") : reason(error);
         return false;
     }
     BY_HANDLE_FILE_INFORMATION info {};
     if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        why = "not a regular file";
+        why = tr("not a regular file");
         CloseHandle(file);
         return false;
     }
     const unsigned long long fileSize =
         (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     if (!truncate && fileSize > limit) {
-        why = "larger than " + std::to_string(limit) + " bytes";
+        why = fill(tr("larger than %s bytes"), {std::to_string(limit)});
         CloseHandle(file);
         return false;
     }
@@ -206,7 +207,7 @@ bool readRegularFile(const std::string& path, std::size_t limit, bool truncate, 
     }
     CloseHandle(file);
     if (size > limit) {
-        why = "larger than " + std::to_string(limit) + " bytes";
+        why = fill(tr("larger than %s bytes"), {std::to_string(limit)});
         text.clear();
         return false;
     }
@@ -256,7 +257,7 @@ bool hostMakeFolders(const std::string& folder, std::string* failure) {
         if (!failure->empty() || CreateDirectoryW(systemPath(part).c_str(), nullptr)) return;
         const DWORD error = GetLastError();
         if (hostIsFolder(part)) return;
-        *failure = part + ": " + (error == ERROR_ALREADY_EXISTS ? std::string("not a folder") : reason(error));
+        *failure = part + ": " + (error == ERROR_ALREADY_EXISTS ? tr("not a folder") : reason(error));
     };
     const std::size_t root = rootLength(folder);
     for (std::size_t i = root; i < folder.size(); ++i) {
@@ -309,11 +310,11 @@ bool hostCanReplace(const std::string& path, bool* exists, FileFailure* failed) 
     *exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (!*exists) return true;
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        *failed = {"cannot replace ", path, "it is a folder"};
+        *failed = {N_("cannot replace %s"), path, tr("it is a folder")};
         return false;
     }
     if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        *failed = {"cannot replace ", path, reason(ERROR_ACCESS_DENIED)};
+        *failed = {N_("cannot replace %s"), path, reason(ERROR_ACCESS_DENIED)};
         return false;
     }
     // Opened for writing, and closed untouched: a file the player may not
@@ -324,13 +325,13 @@ bool hostCanReplace(const std::string& path, bool* exists, FileFailure* failed) 
         const DWORD error = GetLastError();
         // Held open a moment by another program: the replace says whether it lasts.
         if (error == ERROR_SHARING_VIOLATION) return true;
-        *failed = {"cannot replace ", path, reason(error)};
+        *failed = {N_("cannot replace %s"), path, reason(error)};
         return false;
     }
     const bool regular = GetFileType(file) == FILE_TYPE_DISK;
     CloseHandle(file);
     if (!regular) {
-        *failed = {"cannot replace ", path, "not a regular file"};
+        *failed = {N_("cannot replace %s"), path, tr("not a regular file")};
         return false;
     }
     return true;
@@ -352,16 +353,16 @@ bool hostReplaceFile(const std::string& path, const std::string& text, FileFailu
         }
     }
     if (file == INVALID_HANDLE_VALUE) {
-        *failed = {"cannot create a file in ", folder, reason(GetLastError())};
+        *failed = {N_("cannot create a file in %s"), folder, reason(GetLastError())};
         return false;
     }
     // On disk before it replaces the old file: a power cut then leaves the
     // old file or the new one, never an empty one.
     bool ok = writeAll(file, text) && FlushFileBuffers(file);
-    if (!ok) *failed = {"cannot write ", temp, reason(GetLastError())};
+    if (!ok) *failed = {N_("cannot write %s"), temp, reason(GetLastError())};
     if (!CloseHandle(file) && ok) {
         ok = false;
-        *failed = {"cannot write ", temp, reason(GetLastError())};
+        *failed = {N_("cannot write %s"), temp, reason(GetLastError())};
     }
     if (ok) {
         const std::wstring name = systemPath(path);
@@ -379,7 +380,7 @@ bool hostReplaceFile(const std::string& path, const std::string& text, FileFailu
             const DWORD error = readOnly ? ERROR_ACCESS_DENIED : GetLastError();
             if (tries >= 10 || readOnly || (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED)) {
                 ok = false;
-                *failed = {"cannot replace ", path, reason(error)};
+                *failed = {N_("cannot replace %s"), path, reason(error)};
                 break;
             }
             Sleep(20);

@@ -130,7 +130,7 @@ void sdlsystem::prepareVideo() {
 }
 
 std::string sdlsystem::noDisplay() {
-    return "cannot open the game window: Windows' video did not start: ";
+    return fill(tr("cannot open the game window: %s"), {tr("Windows' video did not start")}) + ": ";
 }
 
 void sdlsystem::videoStarted() {}
