@@ -185,8 +185,12 @@ std::string languageRows() {
 
 std::string helpText() {
     const std::string range = fill(tr("N from %s to %s"), {std::to_string(MIN_WINDOW_SCALE), std::to_string(MAX_WINDOW_SCALE)});
-    return "Usage: snake3 [--fullscreen | --window] [--scale N] [--integer-scale] [--language CODE]\n"
-           "       snake3 --verify FILE\n" +
+    // TRANSLATORS: the word before the two ways to start the game, at the top of --help.
+    const std::string usage = tr("Usage:");
+    std::size_t shown = 0;  // characters, not bytes
+    for (char c : usage) shown += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return usage + " snake3 [--fullscreen | --window] [--scale N] [--integer-scale] [--language CODE]\n" +
+           std::string(shown + 1, ' ') + "snake3 --verify FILE\n" +
            fill(tr("ORLO'S SNAKE 3, a snake game. See %s for the keys and the files."), {HELP_MANUAL}) + "\n\n" +
            rows({{"--scale N, --scale=N",
                   fill(tr("show the window N times as large, %s;\nby default, the largest that fits the screen"), {range})},

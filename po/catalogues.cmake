@@ -68,6 +68,10 @@ set(SNAKE3_XGETTEXT_OPTIONS --language=C++ --from-code=UTF-8 --keyword=tr --keyw
     --copyright-holder=Orlo --sort-by-file)
 add_custom_target(pot
   COMMAND ${XGETTEXT} ${SNAKE3_XGETTEXT_OPTIONS} --output=${CMAKE_SOURCE_DIR}/po/snake3.pot ${SNAKE3_TEXT_SOURCES}
+  # The web page's own texts, from its script.
+  COMMAND ${XGETTEXT} --language=JavaScript --from-code=UTF-8 --keyword=tr --keyword=trWith --sort-by-file
+          --package-name=snake3 --package-version=${PROJECT_VERSION} --copyright-holder=Orlo
+          --join-existing --output=${CMAKE_SOURCE_DIR}/po/snake3.pot platform/web/page/shell.js
   COMMAND sed -i "1s/.*/# The texts of snake3 to translate, made by xgettext from the sources (the pot target)./"
           ${CMAKE_SOURCE_DIR}/po/snake3.pot
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} VERBATIM)

@@ -11,7 +11,9 @@ failed=0
 
 mapfile -t sources < <(ls app/*.cpp app/*.h game/*.cpp game/*.h screens/*.cpp screens/*.h platform/*.cpp platform/*.h \
                           platform/sdl/*.cpp platform/linux/*.cpp platform/posix/*.cpp platform/web/*.cpp platform/windows/*.cpp | LC_ALL=C sort)
-xgettext --language=C++ --from-code=UTF-8 --keyword=tr --keyword=N_ --omit-header --output="$scratch/now.pot" "${sources[@]}"
+xgettext --language=C++ --from-code=UTF-8 --keyword=tr --keyword=N_ --output="$scratch/now.pot" "${sources[@]}"
+xgettext --language=JavaScript --from-code=UTF-8 --keyword=tr --keyword=trWith --join-existing \
+    --output="$scratch/now.pot" platform/web/page/shell.js
 # The messages alone: what changed in the sources but not in the .pot.
 messages() { msgcat --no-location --no-wrap --sort-output "$1" | grep '^msgid ' | grep -v '^msgid ""$'; }
 if ! diff <(messages "$scratch/now.pot") <(messages po/snake3.pot) >"$scratch/diff"; then

@@ -139,6 +139,13 @@ add_custom_command(OUTPUT ${png}
   DEPENDS ${ICON_SVG} VERBATIM)
 list(APPEND SNAKE3_WEB_ICONS ${png})
 
+# ---- The page's own texts in every language, from the catalogues.
+add_custom_command(OUTPUT ${SNAKE3_WEB_PAGE_DIR}/texts.js
+  COMMAND ${SNAKE3_PYTHON} ${CMAKE_SOURCE_DIR}/tools/page_texts.py ${SNAKE3_WEB_PAGE_DIR}/texts.js
+          ${CMAKE_BINARY_DIR}/locale ${CMAKE_SOURCE_DIR}/po/LINGUAS ${WEB_SOURCE}/page/shell.js
+  DEPENDS ${SNAKE3_CATALOGUES} ${WEB_SOURCE}/page/shell.js ${CMAKE_SOURCE_DIR}/po/LINGUAS
+          ${CMAKE_SOURCE_DIR}/tools/page_texts.py VERBATIM)
+
 # ---- The page around the game: its files copied, then index.html and
 # sw.js written with the build's content hash (platform/web/page_files.cmake).
 set(SNAKE3_WEB_COPIED shell.js manifest.webmanifest)
@@ -152,5 +159,6 @@ add_custom_target(web_page ALL
           -P ${WEB_SOURCE}/page_files.cmake
   DEPENDS ${copied_sources} ${WEB_SOURCE}/page/index.html ${WEB_SOURCE}/page/sw.js ${WEB_SOURCE}/page_files.cmake
           ${SNAKE3_WEB_ICONS} ${SNAKE3_WEB_PAGE_DIR}/snake3-sounds.js ${SNAKE3_WEB_PAGE_DIR}/snake3-cjk.js
+          ${SNAKE3_WEB_PAGE_DIR}/texts.js
   VERBATIM)
 add_dependencies(web_page snake3)

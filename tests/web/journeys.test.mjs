@@ -123,6 +123,20 @@ async function menuMatchesDesktop(t, { locale = 'en-US', gameArgs = [] } = {}) {
 describe('web page', () => {
   test('the menu equals the desktop game\'s, read back from the canvas and in a screenshot of the page', (t) => menuMatchesDesktop(t));
 
+  test('the page\'s own texts follow the browser\'s language, as the game\'s do', async () => {
+    const cases = [['de-DE', 'Vollbild (F11)', 'de'], ['pt-BR', 'Tela cheia (F11)', 'pt-BR'], ['fr-CA', 'Plein écran (F11)', 'fr'],
+      ['en-GB', 'Full screen (F11)', 'en']];
+    for (const [locale, title, lang] of cases) {
+      const context = await browser.newContext({ locale, viewport: { width: WIDTH, height: HEIGHT } });
+      const { page, messages } = await openGame(context, server.url);
+      await menu(page);
+      assert.equal(await page.locator('#full').getAttribute('title'), title, locale);
+      assert.equal(await page.evaluate(() => document.documentElement.lang), lang, locale);
+      assert.deepEqual(messages, [], locale);
+      await context.close();
+    }
+  });
+
   test('a browser that prefers German shows the menu in German, as the desktop game does with --language de',
     (t) => menuMatchesDesktop(t, { locale: 'de-DE', gameArgs: ['--language', 'de'] }));
 

@@ -8,6 +8,37 @@ var Module = (function () {
   var status = document.getElementById('status');
   var failed = false;
 
+  // The page's own texts in the game's language, chosen from the browser's
+  // languages as the game chooses (platform/translate.cpp): a shipped code,
+  // else its language alone; Chinese is Simplified unless the name says
+  // Traditional. texts.js holds the translations, made from the catalogues.
+  var TEXTS = self.snake3Texts || {};
+  function shippedLanguage(names) {
+    for (var i = 0; i < names.length; i++) {
+      var parts = String(names[i]).split(/[.@]/)[0].split(/[-_]/);
+      var code = parts[0].toLowerCase() + (parts.length > 1 ? '_' + parts.slice(1).join('_').toUpperCase() : '');
+      if (code === 'en' || TEXTS[code]) return code;
+      var language = parts[0].toLowerCase();
+      if (language === 'zh') {
+        if (!/_(TW|HK|MO|HANT)/.test(code)) return 'zh_CN';
+      } else if (language === 'en' || TEXTS[language]) {
+        return language;
+      }
+    }
+    return 'en';
+  }
+  var LANGUAGE = shippedLanguage(navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || '']);
+  function tr(text) { return (TEXTS[LANGUAGE] && TEXTS[LANGUAGE][text]) || text; }
+  // A text with %s in it, the value put in its place.
+  function trWith(text, value) { return tr(text).replace('%s', function () { return value; }); }
+  document.documentElement.lang = LANGUAGE.replace('_', '-');
+  status.textContent = tr("Loading ORLO'S SNAKE 3…");
+  document.getElementById('full').title = tr('Full screen (F11)');
+  document.getElementById('full').setAttribute('aria-label', tr('Full screen'));
+  document.getElementById('turn').textContent = tr('Turn your phone sideways for a bigger picture.');
+  document.getElementById('thanks-line').textContent = tr("Thanks for playing ORLO'S SNAKE 3.");
+  document.getElementById('again').textContent = tr('Play again');
+
   // One readable line instead of a blank canvas.
   function fail(line) {
     if (failed) return;
@@ -129,14 +160,14 @@ var Module = (function () {
   window.addEventListener('error', function (e) {
     var what = e && e.message ? e.message : String(e);
     if (/\.data\b|NetworkError|Not Found/.test(what)) {
-      fail('The game could not load its data file (snake3.data): ' + what);
+      fail(trWith('The game could not load its data file (snake3.data): %s', what));
     } else {
-      fail('The game stopped: ' + what);
+      fail(trWith('The game stopped: %s', what));
     }
   });
 
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
-    fail('This browser cannot run the game: it does not support WebAssembly.');
+    fail(tr('This browser cannot run the game: it does not support WebAssembly.'));
     return {};
   }
 
@@ -172,7 +203,7 @@ var Module = (function () {
     locateFile: function (file, prefix) { return versioned(prefix + file); },
     print: function (text) { console.log(text); },
     printErr: function (text) { lastError = text; console.warn(text); },
-    onAbort: function (what) { fail('The game stopped: ' + what); },
+    onAbort: function (what) { fail(trWith('The game stopped: %s', what)); },
     snake3Shell: {
       switchFullscreen: switchFullscreen,
       started: function () { status.style.display = 'none'; },
@@ -182,7 +213,7 @@ var Module = (function () {
       // itself); otherwise what the game said.
       ended: function (code) {
         if (code !== 0) {
-          fail(lastError || 'The game ended with status ' + code + '.');
+          fail(lastError || trWith('The game ended with status %s.', String(code)));
           return;
         }
         if (failed) return;
@@ -194,6 +225,6 @@ var Module = (function () {
 
   if (wantsCjk) addScript('snake3-cjk.js', true);
   var script = addScript('snake3.js', true);
-  script.onerror = function () { fail('The game could not load its program (snake3.js).'); };
+  script.onerror = function () { fail(tr('The game could not load its program (snake3.js).')); };
   return module;
 })();
