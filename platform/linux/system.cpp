@@ -116,14 +116,7 @@ bool sdlsystem::switchFullscreen(SDL_Window* window, bool on) {
         return sdlx11::switchFullscreen(window, on);
     }
     // A Wayland compositor always answers.
-    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        const std::string line =
-            fill(tr(on ? N_("snake3: cannot switch to full screen: %s") : N_("snake3: cannot switch to a window: %s")),
-                 {SDL_GetError()});
-        std::fprintf(stderr, "%s\n", line.c_str());
-        return false;
-    }
-    return true;
+    return switchFullscreenBySdl(window, on);
 }
 
 bool sdlsystem::isFullscreen(SDL_Window* window) {

@@ -26,6 +26,9 @@ public:
 
 // SDL's own window surface: the sender every system has.
 Sender& surfaceSender();
+// SDL's own switch to full screen (on) or back, for a system whose window
+// system answers it: false, having said why on stderr, when SDL refused.
+bool switchFullscreenBySdl(SDL_Window* window, bool on);
 
 // ---- The window (video.cpp) ----
 

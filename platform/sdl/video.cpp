@@ -46,6 +46,17 @@ SurfaceSender surfaceSenderOnly;
 
 sdlsystem::Sender& sdlsystem::surfaceSender() { return surfaceSenderOnly; }
 
+bool sdlsystem::switchFullscreenBySdl(SDL_Window* window, bool on) {
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        const std::string line =
+            fill(tr(on ? N_("snake3: cannot switch to full screen: %s") : N_("snake3: cannot switch to a window: %s")),
+                 {SDL_GetError()});
+        std::fprintf(stderr, "%s\n", line.c_str());
+        return false;
+    }
+    return true;
+}
+
 using namespace sdlwindow;
 
 namespace {

@@ -141,16 +141,7 @@ void sdlsystem::videoStopping() { sleeper.windowOpen(false); }
 
 sdlsystem::Sender& sdlsystem::sender() { return surfaceSender(); }
 
-bool sdlsystem::switchFullscreen(SDL_Window* window, bool on) {
-    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        const std::string line =
-            fill(tr(on ? N_("snake3: cannot switch to full screen: %s") : N_("snake3: cannot switch to a window: %s")),
-                 {SDL_GetError()});
-        std::fprintf(stderr, "%s\n", line.c_str());
-        return false;
-    }
-    return true;
-}
+bool sdlsystem::switchFullscreen(SDL_Window* window, bool on) { return switchFullscreenBySdl(window, on); }
 
 // Windows changes the window within SDL's call.
 bool sdlsystem::isFullscreen(SDL_Window* window) { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
