@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/replay_files.h"
+#include "app/sounds.h"
 #include "fixture.h"
 #include "game/board.h"
 #include "game/game_interface.h"
@@ -508,6 +509,110 @@ TEST_F(ReplayFiles, AReplayThatCannotBeSavedCostsOneLineAndNothingElse) {
     EXPECT_NE(err.find("snake3: replay not saved: cannot replace "), std::string::npos) << err;
     EXPECT_NE(err.find("best.s3r"), std::string::npos) << err;
     EXPECT_NE(err.find("last.s3r"), std::string::npos) << err;
+}
+
+}  // namespace
+
+namespace {
+
+const Rect BOARD{4, 4, 596, 596};
+const Button WATCH_REPLAY = columnButton(SLOT_2, L"WATCH REPLAY");
+
+// The ticks at which a sound played.
+std::vector<std::uint32_t> soundTicks(const std::wstring& sound) {
+    std::vector<std::uint32_t> ticks;
+    const auto& all = headless::sounds();
+    for (const auto& played : all) {
+        if (played.path == hostPath(sound)) ticks.push_back(played.tick);
+    }
+    return ticks;
+}
+
+class WatchReplay : public ReplayFiles {};
+
+// WATCH REPLAY plays the game just ended as it was played (a pause and F
+// change how long that takes, Esc ends it at once), ends on the board the
+// snake died on, and brings back the game-over screen; nothing is saved.
+TEST_F(WatchReplay, PlaysTheGameAgainAndEndsOnItsLastBoard) {
+    struct Case {
+        std::string name;
+        std::function<void(std::uint32_t)> script;  // from the click on WATCH REPLAY
+        // How much longer the replay takes than the game (ms), or -1: it is
+        // ended at once, with no sound of its death.
+        double factor;
+        int extra;
+        const wchar_t* panelLine;  // over the panel 300 ms after the click
+    };
+    const Case cases[] = {
+        {"as played", [](std::uint32_t) {}, 1.0, 0, L"REPLAY"},
+        {"F: four times as fast", [](std::uint32_t t) { headless::navAt(t + 50, NavPress::Speed); }, 0.25, 50, L"REPLAY 4×"},
+        {"FAST FORWARD, then NORMAL SPEED",
+         [](std::uint32_t t) {
+             fixture::clickButton(t + 50, columnButton(SLOT_2, L"FAST FORWARD"));
+             fixture::clickButton(t + 205, columnButton(SLOT_2, L"NORMAL SPEED"));
+         },
+         1.0, -600, L"REPLAY"},
+        {"paused for a second by P",
+         [](std::uint32_t t) {
+             headless::navAt(t + 100, NavPress::Pause);
+             headless::navAt(t + 1100, NavPress::Accept);
+         },
+         1.0, 1000, L"REPLAY"},
+        {"ended by Esc", [](std::uint32_t t) { headless::navAt(t + 100, NavPress::Back); }, -1, 0, L"GAME OVER !"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless::reset(headless::now());
+        startWith(0);
+        const std::uint32_t start = headless::now();
+        std::vector<Color> deathBoard, replayBoard;
+        std::string lastBefore, settingsBefore;
+        const std::uint32_t click = start + 5000;
+        headless::at(click - 10, [&] {
+            deathBoard = fixture::grab(BOARD);
+            lastBefore = fixture::readFile(dataFile("last.s3r"));
+            settingsBefore = fixture::readFile(settingsFile());
+        });
+        fixture::clickButton(click, WATCH_REPLAY);
+        c.script(click);
+        bool panelLine = false;
+        headless::at(click + 300, [&] { panelLine = fixture::shows(c.panelLine, Rect{650, 90, 750, 120}); });
+        bool overAgain = false;
+        headless::at(click + 5000, [&] {
+            replayBoard = fixture::grab(BOARD);
+            overAgain = fixture::shows(L"GAME OVER !", Rect{650, 90, 750, 120}) &&
+                        fixture::shows(L"WATCH REPLAY", Rect{WATCH_REPLAY.left, WATCH_REPLAY.top,
+                                                             WATCH_REPLAY.left + BUTTON_WIDTH,
+                                                             WATCH_REPLAY.top + BUTTON_HEIGHT});
+        });
+        fixture::clickButton(click + 5010, BOTTOM);
+        EXPECT_EQ(play(), 0);
+
+        const std::vector<std::uint32_t> starts = soundTicks(SOUND_START);
+        const std::vector<std::uint32_t> deaths = soundTicks(SOUND_DEAD);
+        ASSERT_GE(starts.size(), 2u);
+        ASSERT_GE(deaths.size(), 1u);
+        const int played = static_cast<int>(deaths[0] - starts[0]);
+        ASSERT_GT(played, 200);
+        if (c.factor < 0) {
+            EXPECT_EQ(deaths.size(), 1u);
+        } else {
+            ASSERT_EQ(deaths.size(), 2u);
+            const int replayed = static_cast<int>(deaths[1] - starts[1]);
+            const int expected = static_cast<int>(played * c.factor) + c.extra;
+            if (c.extra < 0) {
+                EXPECT_GT(replayed, played * 0.25 + 100);  // faster for a while, then not
+                EXPECT_LT(replayed, played);
+            } else {
+                EXPECT_NEAR(replayed, expected, 40) << "game " << played << " ms";
+            }
+        }
+        EXPECT_TRUE(replayBoard == deathBoard) << "the replay's last board is the board of death";
+        EXPECT_TRUE(panelLine) << "the panel's line";
+        EXPECT_TRUE(overAgain) << "the game-over screen is back";
+        EXPECT_EQ(fixture::readFile(dataFile("last.s3r")), lastBefore);
+        EXPECT_EQ(fixture::readFile(settingsFile()), settingsBefore);
+    }
 }
 
 }  // namespace
