@@ -77,9 +77,8 @@ public:
             const std::int64_t due = (shownAt() - gameTime_ + speed_ - 1) / speed_;
             waitPasses(1, static_cast<std::uint32_t>(std::clamp<std::int64_t>(due, 1, UNTIL_INPUT - 1)));
         }
+        // The panel shows the end as play left it.
         clearRect(COLUMN_LEFT, SLOT_1, COLUMN_LEFT + BUTTON_WIDTH, SLOT_2 + BUTTON_HEIGHT);
-        panel_.showScore(stepper.snake().score);
-        panel_.showTimeLeft(stepper.snake(), stepper.now());
         flushBatch();
     }
 
