@@ -2,12 +2,28 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
+#include <string>
+
 #include "app/command_line.h"
+#include "app/replay_files.h"
+#include "platform/opened_files.h"
 
 // The page shows its last page (status 0: after QUIT's farewell) or the
 // line the game said on stderr (platform/web/page/shell.js). The runtime stays: a tab
 // cannot close itself, and there is nothing to tear down.
 EM_JS(void, snake3PageEnded, (int status), { Module.snake3Shell.ended(status); });
+
+// The page hands the game a replay: a file it wrote into the file system
+// (one dropped on the page), or the text of a share link ("#replay=...").
+// The main menu plays it on its next pass.
+extern "C" EMSCRIPTEN_KEEPALIVE void snake3OpenReplay(const char* pathOrLink) { pushOpenedFile(pathOrLink); }
+
+// Where the game keeps the game just played, for the page's "Share replay".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* snake3LastReplayPath() {
+    static std::string path;
+    path = replayPath(LAST_REPLAY);
+    return path.c_str();
+}
 
 int main(int argc, char** argv) {
     // Emscripten starts with a umask of 0777, which would leave every new

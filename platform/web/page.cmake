@@ -86,6 +86,8 @@ target_link_options(snake3 PRIVATE
   -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=33554432
   -sENVIRONMENT=web -sSTRICT_JS
   -lidbfs.js
+  # The page hands the game replays (snake3OpenReplay in platform/web/main.cpp).
+  -sEXPORTED_RUNTIME_METHODS=ccall
   "SHELL:--pre-js ${WEB_SOURCE}/page/pre.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/RESOURCES/DATA@/usr/share/snake3/RESOURCES/DATA")
 set_property(TARGET snake3 APPEND PROPERTY LINK_DEPENDS ${WEB_SOURCE}/page/pre.js)

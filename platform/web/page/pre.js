@@ -104,6 +104,9 @@ Module['snake3Store'] = (function () {
     },
     refresh: function () { return usable ? copyNewer(true) : Promise.resolve(false); },
     commit: function () {
+      // A file was saved (last.s3r among them): the page may offer it.
+      var page = Module['snake3Shell'];
+      if (page && page.saved) page.saved();
       if (!usable) return Promise.resolve(0);
       return copyNewer(false).then(function (ok) { return ok ? 1 : 0; });
     }
