@@ -87,7 +87,7 @@ target_link_options(snake3 PRIVATE
   -sENVIRONMENT=web -sSTRICT_JS
   -lidbfs.js
   # The page hands the game replays (snake3OpenReplay in platform/web/main.cpp).
-  -sEXPORTED_RUNTIME_METHODS=ccall
+  -sEXPORTED_RUNTIME_METHODS=lengthBytesUTF8,stringToUTF8,UTF8ToString
   "SHELL:--pre-js ${WEB_SOURCE}/page/pre.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/RESOURCES/DATA@/usr/share/snake3/RESOURCES/DATA")
 set_property(TARGET snake3 APPEND PROPERTY LINK_DEPENDS ${WEB_SOURCE}/page/pre.js)

@@ -157,7 +157,8 @@ describe('web page', () => {
     await player.runIntoWall();
     await press(page, 'Tab');
     await press(page, 'Tab');
-    await press(page, 'Enter');  // BACK TO MENU
+    await press(page, 'Tab');
+    await press(page, 'Enter');  // BACK TO MENU, after PLAY AGAIN and WATCH REPLAY
     await menu(page);
     assert.deepEqual(await page.evaluate(() => [window.scrollX, window.scrollY]), [0, 0], 'the page scrolled');
 
@@ -592,6 +593,116 @@ describe('the page as an app', () => {
     await player.newGame();
     assert.ok((await player.huntFood()) > 0, 'the snake died before it reached the food');
     assert.deepEqual(messages, []);
+    await context.close();
+  });
+});
+
+// The board's pixels (window pixels 14 to 606 both ways), RGBA rows.
+async function boardPixels(page) {
+  const all = await canvasPixels(page);
+  const rows = [];
+  for (let y = win(4); y < win(596); y++) rows.push(all.subarray((y * WIDTH + win(4)) * 4, (y * WIDTH + win(596)) * 4));
+  return Buffer.concat(rows);
+}
+
+// A replay's file as a page drops it on the document.
+async function dropFile(page, name, base64) {
+  await page.evaluate(({ name, base64 }) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const data = new DataTransfer();
+    data.items.add(new File([bytes], name, { type: 'application/octet-stream' }));
+    document.dispatchEvent(new DragEvent('dragover', { dataTransfer: data, bubbles: true, cancelable: true }));
+    document.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  }, { name, base64 });
+}
+
+describe('replays in the page', () => {
+  test("a game's share link, opened in another browser, plays it to the same last board; so does the file dropped on the page", async () => {
+    const context = await browser.newContext({ serviceWorkers: 'block', viewport: { width: 1000, height: 700 } });
+    await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
+    const { page, messages } = await openGame(context, server.url, { testLevel: true });
+    await menu(page);
+    const share = page.locator('#share');
+    assert.equal(await share.isVisible(), false, 'nothing to share before a game');
+    await clickButton(page, SLOTS[0]);
+    await scoreOnce(keysPlayer(page));
+    const death = await boardPixels(page);
+
+    // Shared from a margin beside the picture, never over it.
+    await waitFor(() => share.isVisible(), 'Share replay');
+    const canvasBox = await page.locator('#canvas').boundingBox();
+    assert.equal(overlap(await share.boundingBox(), canvasBox), false, 'Share replay lies on the picture');
+    assert.equal(overlap(await share.boundingBox(), await page.locator('#full').boundingBox()), false, 'Share replay on full screen');
+    await share.click();
+    await waitFor(async () => /copied/.test(await share.getAttribute('class')), 'the confirmation');
+    const link = await page.evaluate(() => navigator.clipboard.readText());
+    const m = /^(.*)\/index\.html#replay=([A-Za-z0-9_-]+)$/.exec(link);
+    assert.ok(m && m[1] + '/' === server.url, `a link to the page: ${link.slice(0, 80)}`);
+    const file = Buffer.from(m[2], 'base64url');
+    const saved = await page.evaluate(() => Array.from(FS.readFile('/home/web_user/.local/share/snake3/last.s3r')));  // eslint-disable-line no-undef
+    assert.deepEqual([...file], saved, 'the link holds last.s3r');
+    assert.ok(link.length < 8000, `${link.length} characters`);
+    console.log(`the share link of a game of ${file.length} bytes: ${link.length} characters`);
+
+    // Where the clipboard is refused, the link shows, selected; the box
+    // takes the keys (Escape closes it, and the game-over screen stays).
+    await page.evaluate(() => { navigator.clipboard.writeText = () => Promise.reject(new DOMException('no', 'NotAllowedError')); });
+    await share.click();
+    await page.waitForSelector('#link-box', { state: 'visible', timeout: 30000 });
+    assert.equal(await page.locator('#link').inputValue(), link);
+    assert.equal(await page.evaluate(() => { const l = document.getElementById('link'); return l.selectionEnd - l.selectionStart; }),
+      link.length, 'the whole link selected');
+    await press(page, 'Escape');
+    await page.waitForSelector('#link-box', { state: 'hidden', timeout: 30000 });
+    await sleep(300);
+    assert.ok((await look(page)).gameOver, 'the Escape reached the game');
+
+    // Opened elsewhere: the replay plays to the board at death, which stays
+    // until a key; then the menu, and the address no longer holds the link.
+    const friend = await browser.newContext({ serviceWorkers: 'block', viewport: { width: WIDTH, height: HEIGHT } });
+    const other = await openGame(friend, link);
+    await waitFor(async () => death.equals(await boardPixels(other.page)), "the replay's last board, equal to the board at death");
+    assert.equal(await other.page.evaluate(() => location.hash), '', 'the link left in the address');
+    await sleep(500);
+    assert.ok(death.equals(await boardPixels(other.page)), 'the last board stays');
+    assert.ok((await look(other.page)).column[4], 'BACK in the column');
+    await press(other.page, 'Space');
+    await menu(other.page);
+
+    // The file dropped on the page plays the same.
+    await dropFile(other.page, 'last.s3r', file.toString('base64'));
+    await waitFor(async () => !sameColumn((await look(other.page)).column, MENU_COLUMN), 'the dropped replay');
+    await waitFor(async () => death.equals(await boardPixels(other.page)), "the dropped replay's last board");
+    await press(other.page, 'Space');
+    await menu(other.page);
+    assert.deepEqual(other.messages, []);
+    assert.deepEqual(messages, []);
+    await friend.close();
+    await context.close();
+  });
+
+  test('a malformed link, a cut one and a file too large each get one line, and the menu plays on', async () => {
+    const context = await browser.newContext({ serviceWorkers: 'block', viewport: { width: WIDTH, height: HEIGHT } });
+    const { page, messages } = await openGame(context, `${server.url}index.html#replay=not*a*replay`);
+    await menu(page);
+    await waitFor(() => messages.length > 0, 'a line about the link');
+    // A replay cut short, then a file over 1 MiB dropped (not read).
+    await page.evaluate(() => { location.hash = 'replay=U05LMwEAAAAA'; });
+    await waitFor(() => messages.length > 1, 'a line about the cut link');
+    await page.evaluate(() => {
+      const data = new DataTransfer();
+      data.items.add(new File([new Uint8Array(1024 * 1024 + 1)], 'huge.s3r'));
+      document.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+    });
+    await waitFor(() => messages.length > 2, 'a line about the large file');
+    assert.equal(messages.length, 3, messages.join('\n'));
+    assert.match(messages[0], /^warning: snake3: the replay link: /);
+    assert.match(messages[1], /^warning: snake3: the replay link: /);
+    assert.match(messages[2], /^warning: snake3: huge\.s3r is too large to be a replay\./);
+    assert.equal(await page.evaluate(() => location.hash), '');
+    await menu(page);
+    await clickButton(page, SLOTS[0]);
+    await waitFor(async () => sameColumn((await look(page)).column, GAME_COLUMN), 'a game after START');
     await context.close();
   });
 });

@@ -164,15 +164,12 @@ var Module = (function () {
     share.className = (replayReady && (controlsOn || linkBox.className)) ? 'shown' + (copiedTimer ? ' copied' : '') : '';
   }
 
-  function callGame(name, returns, types, args) {
-    return Module.ccall(name, returns, types, args);
-  }
   // Whether last.s3r exists; asked outside the game's own calls (a sleep
   // or a save in progress), never from within them.
   function checkReplay() {
     if (!gameReady) return;
     try {
-      if (!lastReplay) lastReplay = callGame('snake3LastReplayPath', 'string', [], []);
+      if (!lastReplay) lastReplay = Module.UTF8ToString(Module._snake3LastReplayPath());
       replayReady = FS.isFile(FS.stat(lastReplay).mode);  // eslint-disable-line no-undef
     } catch (e) {
       replayReady = false;
@@ -184,7 +181,9 @@ var Module = (function () {
       waitingReplays.push(pathOrLink);
       return;
     }
-    callGame('snake3OpenReplay', null, ['string'], [pathOrLink]);
+    var size = Module.lengthBytesUTF8(pathOrLink) + 1;
+    Module.stringToUTF8(pathOrLink, Module._snake3ReplayText(size), size);
+    Module._snake3OpenReplay();
   }
 
   // The bytes as base64url, without padding.
