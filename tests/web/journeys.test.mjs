@@ -657,6 +657,21 @@ describe('replays in the page', () => {
     await sleep(300);
     assert.ok((await look(page)).gameOver, 'the Escape reached the game');
 
+    // A picture that fills the tab: with the moving pointer, beside the
+    // full-screen control in the corner free of buttons, on black.
+    await page.setViewportSize({ width: WIDTH, height: HEIGHT });
+    await page.mouse.move(300, 300);
+    await page.mouse.move(310, 310);
+    await waitFor(() => share.isVisible(), 'Share replay over the picture');
+    const box = await share.boundingBox();
+    assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= WIDTH && box.y + box.height <= HEIGHT, 'within the picture');
+    for (const button of await buttonBoxes(page)) assert.equal(overlap(box, button), false, 'Share replay on a button');
+    assert.equal(overlap(box, await page.locator('#full').boundingBox()), false, 'Share replay on full screen');
+    const under = await canvasPixels(page);
+    for (let y = Math.floor(box.y); y < box.y + box.height; y++) {
+      for (let x = Math.floor(box.x); x < box.x + box.width; x++) assert.equal(under.readUInt32BE((y * WIDTH + x) * 4) >>> 8, 0, `the picture's ink under Share replay at (${x}, ${y})`);
+    }
+
     // Opened elsewhere: the replay plays to the board at death, which stays
     // until a key; then the menu, and the address no longer holds the link.
     const friend = await browser.newContext({ serviceWorkers: 'block', viewport: { width: WIDTH, height: HEIGHT } });
