@@ -143,7 +143,7 @@ var Module = (function () {
   var lastReplay = '';  // the path of last.s3r in the game's file system
   var copiedTimer = 0;
   var MAX_REPLAY_BYTES = 1024 * 1024;  // as game/replay.h
-  var MAX_LINK = 4096 + Math.ceil(MAX_REPLAY_BYTES / 3) * 4 + 4;  // longer ones the game refuses unread
+  var MAX_LINK = '#replay='.length + 4096 + Math.floor(MAX_REPLAY_BYTES / 3) * 4 + 4;  // as app/replay_files.h: longer ones the game refuses unread
 
   function placeShare() {
     var size = parseFloat(full.style.width);
