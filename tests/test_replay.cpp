@@ -17,6 +17,8 @@
 #include "game/replay_play.h"
 #include "game/snake.h"
 #include "platform/files.h"
+#include "platform/opened_files.h"
+#include "screens/main_interface.h"
 #include "recorded_game.h"
 
 namespace {
@@ -612,6 +614,129 @@ TEST_F(WatchReplay, PlaysTheGameAgainAndEndsOnItsLastBoard) {
         EXPECT_TRUE(overAgain) << "the game-over screen is back";
         EXPECT_EQ(fixture::readFile(dataFile("last.s3r")), lastBefore);
         EXPECT_EQ(fixture::readFile(settingsFile()), settingsBefore);
+    }
+}
+
+// BEST GAME shows on the menu once a record's game is kept, plays it to
+// its end and waits for BACK; a replay dropped on the window plays the same
+// way, and one that cannot be read costs one line on stderr and nothing else.
+TEST_F(WatchReplay, TheMenuPlaysTheBestGameAndDroppedFiles) {
+    const Button bestGame = columnButton(SLOT_5, L"BEST GAME");
+    const Rect bestRect{bestGame.left, bestGame.top, bestGame.left + BUTTON_WIDTH, bestGame.top + BUTTON_HEIGHT};
+    auto runMenu = [](std::uint32_t escAt) {
+        headless::keyAt(escAt, Key::Escape, true);
+        MainInterface menu;
+        EXPECT_EQ(menu.run(), 0);
+        headless::setKey(Key::Escape, false);
+    };
+
+    // No record's game yet: no BEST GAME, and a click there does nothing.
+    bool shownBefore = true;
+    headless::at(headless::now() + 100, [&] { shownBefore = fixture::shows(L"BEST GAME", bestRect); });
+    fixture::clickButton(headless::now() + 150, bestGame);
+    std::size_t starts = headless::sounds().size();
+    runMenu(headless::now() + 400);
+    EXPECT_FALSE(shownBefore);
+    EXPECT_TRUE(soundTicks(SOUND_START).empty());
+
+    // A record: the game is kept as best.s3r.
+    startWith(0);
+    fixture::clickButton(headless::now() + 5000, BOTTOM);
+    EXPECT_EQ(play(), 0);
+    ASSERT_TRUE(fs::exists(dataFile("best.s3r")));
+    const std::vector<Color> deathBoard = [&] {
+        // The record's last board, as --verify leaves it.
+        Replay best = replayIn("best.s3r");
+        playReplay(best);
+        return fixture::grab(BOARD);
+    }();
+    clearRect(4, 4, 596, 596);
+
+    std::uint32_t t = headless::now();
+    bool shown = false, replayMark = false, backStays = false, menuBack = false;
+    std::vector<Color> lastBoard;
+    headless::at(t + 100, [&] { shown = fixture::shows(L"BEST GAME", bestRect); });
+    fixture::clickButton(t + 150, bestGame);
+    headless::at(t + 400, [&] { replayMark = fixture::shows(L"REPLAY", Rect{650, 90, 750, 120}); });
+    headless::at(t + 4000, [&] {
+        lastBoard = fixture::grab(BOARD);
+        backStays = fixture::shows(L"BACK", Rect{COLUMN_LEFT, SLOT_BOTTOM, COLUMN_LEFT + BUTTON_WIDTH,
+                                                 SLOT_BOTTOM + BUTTON_HEIGHT});
+    });
+    headless::navAt(t + 4100, NavPress::Back);
+    headless::at(t + 4300, [&] { menuBack = fixture::shows(L"BEST GAME", bestRect); });
+    starts = soundTicks(SOUND_START).size();
+    runMenu(t + 4500);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(replayMark);
+    EXPECT_TRUE(backStays);
+    EXPECT_TRUE(lastBoard == deathBoard) << "the record's last board stays";
+    EXPECT_TRUE(menuBack);
+    EXPECT_EQ(soundTicks(SOUND_START).size(), starts + 1);
+
+    // Files handed over while the menu runs: a good one plays (and waits
+    // for any key), a bad one is refused in one line.
+    fixture::writeFile(dir_ / "garbled.s3r", "S3R? not really");
+    t = headless::now();
+    headless::at(t + 100, [&] { pushOpenedFile(fixture::slashed((dir_ / "garbled.s3r").string())); });
+    headless::at(t + 300, [&] { pushOpenedFile(fixture::slashed(dataFile("best.s3r").string())); });
+    bool played = false;
+    headless::at(t + 4000, [&] { played = fixture::grab(BOARD) == deathBoard; });
+    headless::keyAt(t + 4100, Key::A, true);
+    headless::keyAt(t + 4150, Key::A, false);
+    starts = soundTicks(SOUND_START).size();
+    testing::internal::CaptureStderr();
+    runMenu(t + 4500);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(played);
+    EXPECT_EQ(soundTicks(SOUND_START).size(), starts + 1);
+    EXPECT_NE(err.find("garbled.s3r"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// A share link's text holds the file in base64url; anything else in it is
+// refused in one line.
+TEST_F(WatchReplay, ShareLinksReadAsTheirFiles) {
+    startWith(0);
+    fixture::clickButton(headless::now() + 5000, BOTTOM);
+    EXPECT_EQ(play(), 0);
+    const std::string bytes = fixture::readFile(dataFile("last.s3r"));
+    static const char DIGITS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        std::uint32_t n = static_cast<unsigned char>(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        if (i + 2 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 2]);
+        const std::size_t digits = std::min<std::size_t>(4, (bytes.size() - i) * 4 / 3 + 1);
+        for (std::size_t d = 0; d < digits; ++d) text += DIGITS[(n >> (18 - 6 * d)) & 63];
+    }
+    const std::string link = "https://example.org/snake3/index.html#replay=" + text;
+    struct Case {
+        std::string name, pathOrLink;
+        bool ok;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"the link", link, true, ""},
+        {"the link padded", link + std::string((4 - text.size() % 4) % 4, '='), true, ""},
+        {"the file itself", fixture::slashed(dataFile("last.s3r").string()), true, ""},
+        {"a character outside base64url", link.substr(0, link.size() - 1) + "+", false, "replay link"},
+        {"a link cut short", link.substr(0, link.size() - 8), false, "replay link"},
+        {"an empty link", "index.html#replay=", false, "replay link"},
+        {"a link too long", "#replay=" + std::string(MAX_REPLAY_LINK + 1, 'A'), false, "replay link"},
+        {"no such file", "nowhere.s3r", false, "nowhere.s3r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Replay replay;
+        std::string why;
+        EXPECT_EQ(readReplay(c.pathOrLink, replay, why), c.ok) << why;
+        if (c.ok) {
+            EXPECT_EQ(encodeReplay(replay), bytes);
+        } else {
+            EXPECT_NE(why.find(c.why), std::string::npos) << why;
+            EXPECT_EQ(why.find('\n'), std::string::npos);
+        }
     }
 }
 
