@@ -25,7 +25,7 @@ while read -r name expected; do
         echo "check_replays.sh: $name: exit code $code" >&2
         echo "  expected: $expected" >&2
         echo "  printed:  $line" >&2
-        sed 's/^/  stderr:   /' "${TMPDIR:-/tmp}/check_replays.$$" >&2
+        cut -c1-200 "${TMPDIR:-/tmp}/check_replays.$$" | tail -n 20 | sed 's/^/  stderr:   /' >&2
     else
         echo "$name: $line"
     fi
