@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Records the demo games of tests/replays again (tools/record_demo.cpp's bot playing the whole program headless) and writes their expected --verify lines to tests/replays/expected.txt.
+# Records the demo games of tests/replays again (tools/record_demo.cpp's bot playing the whole program headless, and tools/record_window_demo.py's playing the real window under Xvfb) and writes their expected --verify lines to tests/replays/expected.txt.
 #
 # Usage: tools/record_demos.sh [BUILD_FOLDER]     (default build/, configured for Linux)
 # Each game is new (the generator is seeded from the time): commit the
@@ -31,5 +31,13 @@ demos=(
         echo "$name $("$BUILD/snake3" --verify "$DEMOS/$name")"
     done
 } >"$DEMOS/expected.txt.new"
+# And one game played in the real window under Xvfb, keys and all.
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+    echo "window_easy.s3r $(python3 "$REPO/tools/record_window_demo.py" --game "$BUILD/snake3" --level 0 \
+        --seconds 75 --min-seconds 40 "$DEMOS/window_easy.s3r")" >>"$DEMOS/expected.txt.new"
+else
+    echo "record_demos.sh: Xvfb or xdotool missing: window_easy.s3r is left as it was" >&2
+    grep '^window_easy.s3r ' "$DEMOS/expected.txt" >>"$DEMOS/expected.txt.new"
+fi
 mv "$DEMOS/expected.txt.new" "$DEMOS/expected.txt"
 cat "$DEMOS/expected.txt"
