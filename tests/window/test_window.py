@@ -706,6 +706,8 @@ class Journeys(unittest.TestCase):
         player.run_into_wall()
         game.press("Tab")
         game.press("Tab")
+        self.shown(game, white(SLOT_2), "WATCH REPLAY highlighted")
+        game.press("Tab")
         self.shown(game, white(SLOT_BOTTOM), "BACK TO MENU highlighted")
         game.press("KP_Enter")
         self.shown(game, lambda img: column(img) == MENU_COLUMN and white(SLOT_1)(img),
@@ -739,6 +741,8 @@ class Journeys(unittest.TestCase):
         game.press("Escape")
         self.shown(game, lambda img: column(img) == MENU_COLUMN and white(SLOT_3)(img), "the menu, HELP highlighted")
         game.press("Down")
+        game.press("Down")  # BEST GAME, there since the record
+        self.shown(game, white(434), "BEST GAME highlighted")
         game.press("Down")
         self.shown(game, white(SLOT_BOTTOM), "QUIT highlighted")
         game.press("Return")
