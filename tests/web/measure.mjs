@@ -76,15 +76,30 @@ let x = 0;
 setInterval(() => { g.fillStyle = '#000'; g.fillRect(x, 100, 120, 40); x = (x + 3) % 600; g.fillStyle = '#fff'; g.fillRect(x, 100, 120, 40); }, 50);
 </script></body></html>`;
 
+// What a visit loads: every file of the page but the languages' packages,
+// then the package of the game's language (none for English).
 const files = readdirSync(PAGE_DIR).filter((f) => !f.startsWith('.') && statSync(path.join(PAGE_DIR, f)).isFile());
-let total = 0;
+const compressed = new Map(files.map((f) => [f, gzipSync(readFileSync(path.join(PAGE_DIR, f)), { level: 9 }).length]));
+const LANGUAGE_PACKAGE = /^snake3-lang-(.+)\.(js|data)$/;
+let visit = 0;
+const languages = new Map([['en', 0]]);
 for (const f of files.sort()) {
-  const bytes = readFileSync(path.join(PAGE_DIR, f));
-  const gz = gzipSync(bytes, { level: 9 }).length;
-  total += gz;
-  console.log(`  ${f.padEnd(22)} ${String(bytes.length).padStart(9)} bytes, ${String(gz).padStart(8)} gzip-compressed`);
+  const bytes = statSync(path.join(PAGE_DIR, f)).size;
+  const language = LANGUAGE_PACKAGE.exec(f);
+  if (language) {
+    languages.set(language[1], (languages.get(language[1]) || 0) + compressed.get(f));
+  } else {
+    visit += compressed.get(f);
+    console.log(`  ${f.padEnd(22)} ${String(bytes).padStart(9)} bytes, ${String(compressed.get(f)).padStart(8)} gzip-compressed`);
+  }
 }
-console.log(`size: ${(total / 1024).toFixed(0)} KB gzip-compressed, all ${files.length} files (budget 600 KB)`);
+const kb = (n) => (n / 1024).toFixed(0);
+console.log(`  the languages' packages (.js and .data), gzip-compressed: ${[...languages].filter(([l]) => l !== 'en')
+  .map(([l, n]) => `${l} ${kb(n)} KB`).join(', ')}`);
+const [heaviest, extra] = [...languages].sort((a, b) => b[1] - a[1])[0];
+console.log(`size: ${kb(visit)} KB gzip-compressed for a visit in English, ${kb(visit + extra)} KB at most ` +
+  `(${heaviest}), all files a visit loads (budget 600 KB); ${kb([...compressed.values()].reduce((s, n) => s + n, 0))} KB ` +
+  `in all ${files.length} files on the host`);
 
 const server = await startServer();
 const browser = await launch();

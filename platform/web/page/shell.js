@@ -171,13 +171,13 @@ var Module = (function () {
     return {};
   }
 
-  // After the first picture: the sounds (only played after the player's
-  // first click, tap or key), then the service worker, which keeps every
-  // file of the page for the next visit, with the network or without.
-  // The fonts of Chinese, Japanese and Korean come before the game where the
-  // browser asks for one of them, else after the first picture.
-  var CJK = /^(ja|ko|zh)\b/i;
-  var wantsCjk = (navigator.languages || [navigator.language || '']).some(function (l) { return CJK.test(l); });
+  // The game's language comes in a package of its own (its catalogue, and
+  // for Chinese, Japanese and Korean its font), loaded before the game;
+  // English needs none. After the first picture: the sounds (only played
+  // after the player's first click, tap or key), then the service worker,
+  // which keeps every file of the page for the next visit, with the network
+  // or without, and the language's package with them.
+  var languageFiles = LANGUAGE === 'en' ? [] : ['snake3-lang-' + LANGUAGE + '.js', 'snake3-lang-' + LANGUAGE + '.data'];
   function addScript(file, ordered) {
     var script = document.createElement('script');
     script.src = versioned(file);
@@ -188,10 +188,19 @@ var Module = (function () {
   }
   var afterFirstPicture = function () {
     afterFirstPicture = function () {};
-    addScript('snake3-sounds.js', false);  // without them, the game plays on silent
-    if (!wantsCjk) addScript('snake3-cjk.js', false);
+    // Without them, the game plays on silent.
+    fetch(versioned('snake3-sounds.data')).then(function (response) {
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      return response.arrayBuffer();
+    }).then(function (packed) { module.snake3Page.addSounds(packed); }).catch(function (e) {
+      console.log('snake3: snake3-sounds.data did not load: ' + e);
+    });
     if ('serviceWorker' in navigator && window.isSecureContext) {
-      navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(function (e) {
+      navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).then(function () {
+        if (!languageFiles.length || !self.caches) return null;
+        // In the cache the service worker fills for this build (sw.js).
+        return caches.open('snake3-' + BUILD).then(function (cache) { return cache.addAll(languageFiles.map(versioned)); });
+      }).catch(function (e) {
         console.log('snake3: no offline copy: ' + e);
       });
     }
@@ -223,7 +232,7 @@ var Module = (function () {
     }
   };
 
-  if (wantsCjk) addScript('snake3-cjk.js', true);
+  if (languageFiles.length) addScript(languageFiles[0], true);
   var script = addScript('snake3.js', true);
   script.onerror = function () { fail(tr('The game could not load its program (snake3.js).')); };
   return module;
