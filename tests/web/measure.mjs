@@ -7,6 +7,7 @@ import { PAGE_DIR, REPO, WIDTH, HEIGHT, launch, menu, openGame, sleep, startServ
 
 const SECONDS = Number(process.argv[2] || 10);
 const LOADS = Number(process.argv[3] || 5);
+const ROUNDS = Number(process.argv[4] || 3);
 const TICKS = 100;  // clock ticks a second in /proc/PID/stat
 
 function cpuTicks(pid) {
@@ -126,21 +127,31 @@ try {
   console.log(`the menu after navigation: median ${median(times)} ms, worst ${Math.max(...times)} ms ` +
     '(the opening animation alone takes 1100 ms)');
 
-  console.log(`idle CPU, % of a core, Chromium's renderer processes, each over ${SECONDS} s in this run:`);
-  let context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT } });
-  let page = await context.newPage();
-  await page.setContent(FLOOR_PAGE);
-  await sleep(2000);
-  const floor = await share(renderers(), SECONDS);
-  console.log(`  the floor (a bare canvas, one small rectangle 20 times a second): ${floor.toFixed(2)} %`);
-  await context.close();
+  // The floor and the idle menu take turns, ROUNDS times: this machine's
+  // load moves both, and a ratio is only fair between neighbours.
+  console.log(`idle CPU, % of a core, Chromium's renderer processes, each over ${SECONDS} s, ${ROUNDS} rounds in this run:`);
+  const ratios = [];
+  let context;
+  let page;
+  for (let round = 1; round <= ROUNDS; round++) {
+    context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT } });
+    page = await context.newPage();
+    await page.setContent(FLOOR_PAGE);
+    await sleep(2000);
+    const floor = await share(renderers(), SECONDS);
+    await context.close();
 
-  context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT } });
-  ({ page } = await openGame(context, server.url));
-  await menu(page);
-  await sleep(2000);
-  const idle = await share(renderers(), SECONDS);
-  console.log(`  the idle menu: ${idle.toFixed(2)} %, ${(idle / floor).toFixed(2)} x the floor (budget 1.5 x)`);
+    context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT } });
+    ({ page } = await openGame(context, server.url));
+    await menu(page);
+    await sleep(2000);
+    const idle = await share(renderers(), SECONDS);
+    ratios.push(idle / floor);
+    console.log(`  round ${round}: the floor (a bare canvas, one small rectangle 20 times a second) ${floor.toFixed(2)} %, ` +
+      `the idle menu ${idle.toFixed(2)} %: ${(idle / floor).toFixed(2)} x the floor`);
+    if (round < ROUNDS) await context.close();
+  }
+  console.log(`  the idle menu: median ${median(ratios).toFixed(2)} x the floor, worst ${Math.max(...ratios).toFixed(2)} x (budget 1.5 x)`);
 
   // Hidden. Headless Chromium keeps every tab visible (another tab in front
   // or a minimised window change nothing), so the page is told as a

@@ -228,8 +228,10 @@ Module['snake3Page'] = (function () {
       activated = true;
     }
     came = true;
-    // After the event has reached SDL too, which queues it for the game.
-    if (wake) setTimeout(function () { if (wake) wake(1); }, 0);
+    // After the event has reached SDL too, which queues it for the game. A
+    // hidden tab keeps to its one wake a second: what comes meanwhile (a
+    // pad, a blur) waits for it, all but the tab coming back into view.
+    if (wake && (!document.hidden || e.type === 'visibilitychange')) setTimeout(function () { if (wake) wake(1); }, 0);
   }
   ['keydown', 'keyup', 'mousedown', 'mouseup', 'mousemove', 'wheel', 'touchstart', 'touchmove', 'touchend',
    'touchcancel', 'focus', 'blur', 'resize', 'gamepadconnected', 'gamepaddisconnected'].forEach(function (type) {
@@ -243,13 +245,13 @@ Module['snake3Page'] = (function () {
     sleep: function (ms) {
       sleeps++;
       return new Promise(function (resolve) {
-        if (came) return setTimeout(function () { resolve(1); }, 0);
         // A hidden tab shows nothing and its game stands paused: it wakes at
         // most once a second (coming back into view is input, which wakes it).
         if (document.hidden) ms = Math.max(ms, 1000);
+        else if (came) return setTimeout(function () { resolve(1); }, 0);
         // Browsers count whole milliseconds: rounded down, the timer would
         // end a little early, and the game would sleep once more for the rest.
-        var timer = setTimeout(function () { wake = null; resolve(0); }, Math.ceil(ms));
+        var timer = setTimeout(function () { wake = null; resolve(came ? 1 : 0); }, Math.ceil(ms));
         wake = function (v) { clearTimeout(timer); wake = null; resolve(v); };
       });
     },

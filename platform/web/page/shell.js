@@ -122,6 +122,12 @@ var Module = (function () {
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
   fit();
+  // The canvas's context made while the page waits for the game's files,
+  // not on the way to its first picture (platform/web/page/pre.js draws
+  // into it). Desynchronized: the browser shows each rectangle as it comes,
+  // with less work for its compositor than a synchronized canvas needs.
+  var context2d = canvas.getContext('2d', { desynchronized: true });
+  if (context2d) context2d.putImageData(context2d.createImageData(1, 1), 0, 0);
 
   // No zoom and no scroll by a double tap or a pinch (with touch-action and
   // the viewport's user-scalable=no; Safari asks by its gesture events).
@@ -206,6 +212,21 @@ var Module = (function () {
     }
   };
 
+  // The program compiled while the rest of the page comes, from the moment
+  // the page starts (the browser compiles it as it downloads, where it is
+  // served as application/wasm), rather than once snake3.js has run.
+  function fetchProgram() {
+    return fetch(versioned('snake3.wasm'), { credentials: 'same-origin' }).then(function (response) {
+      if (!response.ok) throw new Error('snake3.wasm: HTTP ' + response.status);
+      return response;
+    });
+  }
+  var program = (typeof WebAssembly.compileStreaming === 'function' ? WebAssembly.compileStreaming(fetchProgram()) : Promise.reject())
+    .catch(function () {  // served as another type: compiled once it is all here
+      return fetchProgram().then(function (response) { return response.arrayBuffer(); }).then(WebAssembly.compile);
+    });
+  program.catch(function () {});  // (told once the game asks for it)
+
   var lastError = '';  // the game's last line on stderr
   var module = {
     canvas: canvas,
@@ -213,6 +234,12 @@ var Module = (function () {
     print: function (text) { console.log(text); },
     printErr: function (text) { lastError = text; console.warn(text); },
     onAbort: function (what) { fail(trWith('The game stopped: %s', what)); },
+    instantiateWasm: function (imports, receive) {
+      program.then(function (compiled) {
+        return WebAssembly.instantiate(compiled, imports).then(function (instance) { receive(instance, compiled); });
+      }).catch(function (e) { fail(trWith('The game stopped: %s', String(e && e.message || e))); });
+      return {};
+    },
     snake3Shell: {
       switchFullscreen: switchFullscreen,
       started: function () { status.style.display = 'none'; },
