@@ -369,6 +369,23 @@ describe('web page', () => {
     await context.close();
   });
 
+  test('a garbled or missing sounds file leaves the game silent, and playing', async () => {
+    for (const answer of [{ status: 200, body: 'not the sounds' }, { status: 404, body: 'gone' }]) {
+      const context = await browser.newContext({ serviceWorkers: 'block', viewport: { width: WIDTH, height: HEIGHT } });
+      await context.route(/\/snake3-sounds\.data(\?|$)/, (route) => route.fulfill(answer));
+      const said = [];
+      context.on('console', (m) => said.push(m.text()));
+      const { page, messages } = await openGame(context, server.url);
+      await menu(page);
+      await waitFor(() => said.some((line) => /snake3-sounds\.data did not load/.test(line)), `the line about the sounds (${answer.status})`);
+      assert.equal(await page.evaluate(() => FS.analyzePath('/usr/share/snake3/RESOURCES/SOUNDS').exists), false);  // eslint-disable-line no-undef
+      await clickButton(page, SLOTS[0]);  // START
+      await waitFor(async () => sameColumn((await look(page)).column, GAME_COLUMN), 'a game');
+      assert.deepEqual(messages.filter((m) => !/Failed to load resource/.test(m)), []);
+      await context.close();
+    }
+  });
+
   test('the page stays within 3 MB compressed', () => {
     const files = readdirSync(PAGE_DIR).filter((f) => !f.startsWith('.') && statSync(path.join(PAGE_DIR, f)).isFile());
     for (const f of ['index.html', 'shell.js', 'snake3.js', 'snake3.wasm', 'snake3.data', 'snake3-sounds.data', 'snake3-lang-ja.js',
