@@ -155,7 +155,8 @@ describe('web page', () => {
     await press(page, 'Space');
     await player.newGame();
     await player.runIntoWall();
-    await press(page, 'Tab');
+    await press(page, 'Tab');  // PLAY AGAIN
+    await press(page, 'Tab');  // WATCH REPLAY
     await press(page, 'Tab');
     await press(page, 'Enter');  // BACK TO MENU
     await menu(page);
