@@ -155,7 +155,8 @@ describe('web page', () => {
     await press(page, 'Space');
     await player.newGame();
     await player.runIntoWall();
-    await press(page, 'Tab');
+    await press(page, 'Tab');  // PLAY AGAIN
+    await press(page, 'Tab');  // WATCH REPLAY
     await press(page, 'Tab');
     await press(page, 'Tab');
     await press(page, 'Enter');  // BACK TO MENU, after PLAY AGAIN and WATCH REPLAY
@@ -370,9 +371,26 @@ describe('web page', () => {
     await context.close();
   });
 
+  test('a garbled or missing sounds file leaves the game silent, and playing', async () => {
+    for (const answer of [{ status: 200, body: 'not the sounds' }, { status: 404, body: 'gone' }]) {
+      const context = await browser.newContext({ serviceWorkers: 'block', viewport: { width: WIDTH, height: HEIGHT } });
+      await context.route(/\/snake3-sounds\.data(\?|$)/, (route) => route.fulfill(answer));
+      const said = [];
+      context.on('console', (m) => said.push(m.text()));
+      const { page, messages } = await openGame(context, server.url);
+      await menu(page);
+      await waitFor(() => said.some((line) => /snake3-sounds\.data did not load/.test(line)), `the line about the sounds (${answer.status})`);
+      assert.equal(await page.evaluate(() => FS.analyzePath('/usr/share/snake3/RESOURCES/SOUNDS').exists), false);  // eslint-disable-line no-undef
+      await clickButton(page, SLOTS[0]);  // START
+      await waitFor(async () => sameColumn((await look(page)).column, GAME_COLUMN), 'a game');
+      assert.deepEqual(messages.filter((m) => !/Failed to load resource/.test(m)), []);
+      await context.close();
+    }
+  });
+
   test('the page stays within 3 MB compressed', () => {
     const files = readdirSync(PAGE_DIR).filter((f) => !f.startsWith('.') && statSync(path.join(PAGE_DIR, f)).isFile());
-    for (const f of ['index.html', 'shell.js', 'snake3.js', 'snake3.wasm', 'snake3.data', 'snake3-sounds.js', 'snake3-sounds.data',
+    for (const f of ['index.html', 'shell.js', 'snake3.js', 'snake3.wasm', 'snake3.data', 'snake3-sounds.data', 'snake3-lang-ja.js',
       'sw.js', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png']) assert.ok(files.includes(f), f);
     const gz = files.reduce((sum, f) => sum + gzipSync(readFileSync(path.join(PAGE_DIR, f)), { level: 9 }).length, 0);
     assert.ok(gz <= 3 * 1024 * 1024, `${gz} bytes compressed`);
@@ -500,9 +518,21 @@ describe('the page as an app', () => {
         await press(page, ['KeyD', 'KeyS', 'KeyA', 'KeyW'][turn++ % 4]);
         return JSON.stringify((await look(page)).cells) !== JSON.stringify(game.cells);
       }, 'the snake on its way');
-      // The sounds came from the cache too.
-      await waitFor(() => page.evaluate(() => { try { return FS.stat('/usr/share/snake3/RESOURCES/SOUNDS/CLICK.WAV').size > 0; } catch (e) { return false; } }),  // eslint-disable-line no-undef
-        'the sounds');
+      // The sounds came from the cache too, unpacked byte for byte into the desktop's files.
+      const sounds = await waitFor(() => page.evaluate(() => {
+        try {
+          const folder = '/usr/share/snake3/RESOURCES/SOUNDS';
+          return Object.fromEntries(FS.readdir(folder).filter((f) => !f.startsWith('.'))  // eslint-disable-line no-undef
+            .map((f) => [f, Array.from(FS.readFile(`${folder}/${f}`))]));  // eslint-disable-line no-undef
+        } catch (e) {
+          return null;
+        }
+      }), 'the sounds');
+      const folder = path.join(REPO, 'RESOURCES', 'SOUNDS');
+      assert.deepEqual(Object.keys(sounds).sort(), readdirSync(folder).sort());
+      for (const [name, bytes] of Object.entries(sounds)) {
+        assert.ok(Buffer.from(bytes).equals(readFileSync(path.join(folder, name))), `${name} as the desktop has it`);
+      }
       assert.deepEqual(messages.filter((m) => !/ERR_CONNECTION_REFUSED|Failed to load resource/.test(m)), []);
     } finally {
       own.stop();
@@ -549,19 +579,41 @@ describe('the page as an app', () => {
     }
   });
 
-  test('the Chinese, Japanese and Korean fonts come before the game only where the browser asks for one of those languages', async () => {
-    for (const [locale, first] of [['ja-JP', true], ['fr-FR', false]]) {
-      const context = await browser.newContext({ serviceWorkers: 'block', viewport: { width: WIDTH, height: HEIGHT }, locale });
-      const { page, messages } = await openGame(context, server.url);
-      await menu(page);
-      // When the fonts were asked for, against the game's first picture.
-      const [asked, shown] = await waitFor(() => page.evaluate(() => {
-        const fonts = performance.getEntriesByType('resource').find((e) => /\/snake3-cjk\.data/.test(e.name));
-        return fonts && [fonts.startTime, performance.getEntriesByName('snake3-first-picture')[0].startTime];
-      }), 'the fonts, after the first picture if not before');
-      assert.equal(asked < shown, first, `${locale}: the fonts asked for at ${asked} ms, the first picture at ${shown} ms`);
-      assert.deepEqual(messages, []);
-      await context.close();
+  test("each language's package comes before the first picture, and Japanese stays after one visit with the server gone", async () => {
+    const own = await startServer(PAGE_DIR);
+    try {
+      for (const [locale, language, font] of [['fr-FR', 'fr', false], ['en-US', null, false], ['ja-JP', 'ja', true]]) {
+        const context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT }, locale });
+        const { page, messages } = await openGame(context, own.url);
+        await menu(page);
+        const shown = await page.evaluate(() => performance.getEntriesByName('snake3-first-picture')[0].startTime);
+        const packages = await page.evaluate(() => performance.getEntriesByType('resource')
+          .filter((e) => /\/snake3-lang-/.test(e.name)).map((e) => [e.name.replace(/^.*\/|\?.*$/g, ''), e.startTime]));
+        // (Asked again later for the service worker's cache.)
+        const first = new Map();
+        for (const [name, asked] of packages) first.set(name, Math.min(asked, first.get(name) ?? Infinity));
+        assert.deepEqual([...first.keys()].sort(), language ? [`snake3-lang-${language}.data`, `snake3-lang-${language}.js`] : [],
+          `${locale}: its own language's package alone`);
+        for (const [name, asked] of first) assert.ok(asked < shown, `${locale}: ${name} asked for at ${asked} ms, the first picture at ${shown} ms`);
+        const hasFont = () => page.evaluate(() => FS.analyzePath('/usr/share/snake3/NotoSansCJK-Bold-ja.otf').exists);  // eslint-disable-line no-undef
+        assert.equal(await hasFont(), font, `${locale}: the Japanese font`);
+        assert.deepEqual(messages, []);
+        if (language === 'ja') {  // the last: the server stops
+          // The service worker's cache holds the package too: the game comes in Japanese offline.
+          await serviceWorkerReady(page);
+          await waitFor(() => page.evaluate(async () => (await Promise.all((await caches.keys()).map(async (name) =>
+            (await (await caches.open(name)).keys()).some((r) => /snake3-lang-ja\.data/.test(r.url))))).some(Boolean)),
+          "the Japanese package in the page's cache");
+          own.stop();
+          await page.reload();
+          await menu(page);
+          assert.ok(await hasFont(), 'the Japanese font with the server gone');
+          assert.equal(await page.evaluate(() => document.documentElement.lang), 'ja');
+        }
+        await context.close();
+      }
+    } finally {
+      own.stop();
     }
   });
 

@@ -272,6 +272,12 @@ var Module = (function () {
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
   fit();
+  // The canvas's context made while the page waits for the game's files,
+  // not on the way to its first picture (platform/web/page/pre.js draws
+  // into it). Desynchronized: the browser shows each rectangle as it comes,
+  // with less work for its compositor than a synchronized canvas needs.
+  var context2d = canvas.getContext('2d', { desynchronized: true });
+  if (context2d) context2d.putImageData(context2d.createImageData(1, 1), 0, 0);
 
   // No zoom and no scroll by a double tap or a pinch (with touch-action and
   // the viewport's user-scalable=no; Safari asks by its gesture events).
@@ -327,13 +333,13 @@ var Module = (function () {
     return {};
   }
 
-  // After the first picture: the sounds (only played after the player's
-  // first click, tap or key), then the service worker, which keeps every
-  // file of the page for the next visit, with the network or without.
-  // The fonts of Chinese, Japanese and Korean come before the game where the
-  // browser asks for one of them, else after the first picture.
-  var CJK = /^(ja|ko|zh)\b/i;
-  var wantsCjk = (navigator.languages || [navigator.language || '']).some(function (l) { return CJK.test(l); });
+  // The game's language comes in a package of its own (its catalogue, and
+  // for Chinese, Japanese and Korean its font), loaded before the game;
+  // English needs none. After the first picture: the sounds (only played
+  // after the player's first click, tap or key), then the service worker,
+  // which keeps every file of the page for the next visit, with the network
+  // or without, and the language's package with them.
+  var languageFiles = LANGUAGE === 'en' ? [] : ['snake3-lang-' + LANGUAGE + '.js', 'snake3-lang-' + LANGUAGE + '.data'];
   function addScript(file, ordered) {
     var script = document.createElement('script');
     script.src = versioned(file);
@@ -344,14 +350,38 @@ var Module = (function () {
   }
   var afterFirstPicture = function () {
     afterFirstPicture = function () {};
-    addScript('snake3-sounds.js', false);  // without them, the game plays on silent
-    if (!wantsCjk) addScript('snake3-cjk.js', false);
+    // Without them, the game plays on silent.
+    fetch(versioned('snake3-sounds.data')).then(function (response) {
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      return response.arrayBuffer();
+    }).then(function (packed) { module.snake3Page.addSounds(packed); }).catch(function (e) {
+      console.log('snake3: snake3-sounds.data did not load: ' + e);
+    });
     if ('serviceWorker' in navigator && window.isSecureContext) {
-      navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(function (e) {
+      navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).then(function () {
+        if (!languageFiles.length || !self.caches) return null;
+        // In the cache the service worker fills for this build (sw.js).
+        return caches.open('snake3-' + BUILD).then(function (cache) { return cache.addAll(languageFiles.map(versioned)); });
+      }).catch(function (e) {
         console.log('snake3: no offline copy: ' + e);
       });
     }
   };
+
+  // The program compiled while the rest of the page comes, from the moment
+  // the page starts (the browser compiles it as it downloads, where it is
+  // served as application/wasm), rather than once snake3.js has run.
+  function fetchProgram() {
+    return fetch(versioned('snake3.wasm'), { credentials: 'same-origin' }).then(function (response) {
+      if (!response.ok) throw new Error('snake3.wasm: HTTP ' + response.status);
+      return response;
+    });
+  }
+  var program = (typeof WebAssembly.compileStreaming === 'function' ? WebAssembly.compileStreaming(fetchProgram()) : Promise.reject())
+    .catch(function () {  // served as another type: compiled once it is all here
+      return fetchProgram().then(function (response) { return response.arrayBuffer(); }).then(WebAssembly.compile);
+    });
+  program.catch(function () {});  // (told once the game asks for it)
 
   var lastError = '';  // the game's last line on stderr
   var module = {
@@ -360,6 +390,12 @@ var Module = (function () {
     print: function (text) { console.log(text); },
     printErr: function (text) { lastError = text; console.warn(text); },
     onAbort: function (what) { fail(trWith('The game stopped: %s', what)); },
+    instantiateWasm: function (imports, receive) {
+      program.then(function (compiled) {
+        return WebAssembly.instantiate(compiled, imports).then(function (instance) { receive(instance, compiled); });
+      }).catch(function (e) { fail(trWith('The game stopped: %s', String(e && e.message || e))); });
+      return {};
+    },
     snake3Shell: {
       switchFullscreen: switchFullscreen,
       started: function () {
@@ -389,7 +425,7 @@ var Module = (function () {
     }
   };
 
-  if (wantsCjk) addScript('snake3-cjk.js', true);
+  if (languageFiles.length) addScript(languageFiles[0], true);
   var script = addScript('snake3.js', true);
   script.onerror = function () { fail(tr('The game could not load its program (snake3.js).')); };
   return module;
