@@ -158,8 +158,7 @@ describe('web page', () => {
     await press(page, 'Tab');  // PLAY AGAIN
     await press(page, 'Tab');  // WATCH REPLAY
     await press(page, 'Tab');
-    await press(page, 'Tab');
-    await press(page, 'Enter');  // BACK TO MENU, after PLAY AGAIN and WATCH REPLAY
+    await press(page, 'Enter');  // BACK TO MENU
     await menu(page);
     assert.deepEqual(await page.evaluate(() => [window.scrollX, window.scrollY]), [0, 0], 'the page scrolled');
 
