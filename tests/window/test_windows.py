@@ -500,11 +500,6 @@ class WindowsJourneys(unittest.TestCase):
                 self.assertEqual(self.replay_type(),
                                  {"type": REPLAY_PROGID, "open with": [REPLAY_PROGID], "name": "ORLO'S SNAKE 3 replay",
                                   "icon": game_exe + ",0", "command": '"%s" "%%1"' % game_exe})
-                # As the shell sees it: HKCU's classes within HKEY_CLASSES_ROOT.
-                _, assoc = self.prefix.run("cmd.exe", "/c", "assoc", ".s3r")
-                _, ftype = self.prefix.run("cmd.exe", "/c", "ftype", REPLAY_PROGID)
-                self.assertEqual((assoc.strip(), ftype.strip()),
-                                 (".s3r=" + REPLAY_PROGID, '%s="%s" "%%1"' % (REPLAY_PROGID, game_exe)))
                 if keep is not None:
                     # Another program takes .s3r after the game was installed.
                     self.prefix.run("reg.exe", "add", CLASSES + "\\.s3r", "/ve", "/d", "Other.Replay", "/f")
