@@ -41,16 +41,19 @@ type=application/x-snake3-replay
 grep -q "^MimeType=$type;\$" "$DATA/snake3.desktop" || fail "the menu entry does not open $type"
 grep -q "<mediatype>$type</mediatype>" "$METAINFO" || fail "the metainfo does not provide $type"
 if command -v update-mime-database >/dev/null; then
-    mime=$(mktemp -d)
-    mkdir "$mime/packages"
+    # A data folder of its own, on the search path, as share/ is.
+    share=$(mktemp -d)
+    mime="$share/mime"
+    mkdir -p "$mime/packages"
     cp "$MIME" "$mime/packages/"
-    out=$(update-mime-database "$mime" 2>&1) || fail "update-mime-database failed: $out"
+    out=$(XDG_DATA_HOME="$share" XDG_DATA_DIRS="$share" update-mime-database "$mime" 2>&1) ||
+        fail "update-mime-database failed: $out"
     [[ -z "$out" ]] || fail "update-mime-database: $out"
     grep -qx "50:$type:\*\.s3r" "$mime/globs2" || fail "no *.s3r in the MIME database: $(cat "$mime/globs2")"
     # The magic number S3RP at the start of the file.
     grep -qa "S3RP" "$mime/magic" || fail "no magic S3RP in the MIME database"
     grep -qx "$type:snake3" "$mime/icons" || fail "the replay type does not show the game's icon"
-    rm -rf "$mime"
+    rm -rf "$share"
 else
     echo "update-mime-database is not installed: the replay file type is not checked"
 fi
