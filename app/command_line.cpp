@@ -10,6 +10,7 @@
 #include "../platform/help_names.h"
 #include "../platform/scale.h"
 #include "../platform/translate.h"
+#include "../game/replay.h"
 #include "entry.h"
 #include "replay_files.h"
 #include "settings.h"
@@ -19,6 +20,7 @@ namespace {
 const std::string SCALE_OPTION = "--scale";
 const std::string LANGUAGE_OPTION = "--language";
 const std::string VERIFY_OPTION = "--verify";
+const std::string REPLAY_OPTION = "--replay";
 
 std::string scaleRange() {
     return fill(tr("a whole number from %s to %s"), {std::to_string(MIN_WINDOW_SCALE), std::to_string(MAX_WINDOW_SCALE)});
@@ -78,6 +80,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const char* s
     int fullscreen = -1;
     bool integerScale = false;
     std::string language;
+    std::string replay;
+    bool hasReplay = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -122,10 +126,14 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const char* s
             integerScale = true;
             continue;
         }
-        if (!arg.empty() && arg[0] == '-') {
+        const bool replayOption = optionValue(args, &i, REPLAY_OPTION, &value, &missing);
+        if (replayOption && missing) return failure(fill(tr("%s needs a replay file"), {REPLAY_OPTION}));
+        if (!replayOption && !arg.empty() && arg[0] == '-') {
             return failure(fill(tr("unknown option '%s'"), {arg}));
         }
-        return failure(fill(tr("unexpected argument '%s'"), {arg}));
+        if (hasReplay) return failure(fill(tr("unexpected argument '%s'"), {replayOption ? value : arg}));
+        hasReplay = true;
+        replay = replayOption ? value : arg;
     }
 
     CommandLine result;
@@ -133,6 +141,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const char* s
     result.fullscreen = fullscreen;
     result.integerScale = integerScale;
     result.language = language;
+    if (hasReplay) {
+        result.action = CommandLine::Action::Watch;
+        result.replay = replay;
+    }
     if (scale == 0 && scaleVariable != nullptr && *scaleVariable != 0) {
         result.scale = scaleOf(scaleVariable);
         if (result.scale == 0) {
@@ -190,6 +202,7 @@ std::string helpText() {
     std::size_t shown = 0;  // characters, not bytes
     for (char c : usage) shown += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     return usage + " snake3 [--fullscreen | --window] [--scale N] [--integer-scale] [--language CODE]\n" +
+           std::string(shown + 1, ' ') + "snake3 [OPTION...] [--replay] FILE\n" +
            std::string(shown + 1, ' ') + "snake3 --verify FILE\n" +
            fill(tr("ORLO'S SNAKE 3, a snake game. See %s for the keys and the files."), {HELP_MANUAL}) + "\n\n" +
            rows({{"--scale N, --scale=N",
@@ -198,6 +211,7 @@ std::string helpText() {
                  {"--window", tr("start in a window")},
                  {"--integer-scale", tr("in full screen, enlarge by whole factors only")},
                  {"--language CODE", tr("show the game in this language (see below);\nby default, the system's")},
+                 {"--replay FILE", tr("play the replay FILE (or a page's share link) in\nthe window, then quit")},
                  {"--verify FILE", tr("play the replay FILE again without a window and\nprint its outcome; exit 0 when it is the one the\nfile records, 1 when not, 2 when FILE is unreadable")},
                  {"--help", tr("show this help and exit")},
                  {"--version", tr("show the version and exit")}},
@@ -206,6 +220,7 @@ std::string helpText() {
            rows({{tr("W A S D, X, arrows, keypad 8 4 2 6"), tr("steer up, left, down, right")},
                  {tr("Q E Z C, keypad 7 9 1 3"), tr("steer diagonally (MASTER SNAKE on)")},
                  {"P", tr("pause and resume")},
+                 {"F", tr("a replay at four times its speed, or back")},
                  {"F11, Alt+Enter", tr("switch between window and full screen")},
                  {tr("Tab, Shift+Tab, Up, Down"), tr("move the highlight over the buttons")},
                  {tr("Left, Right"), tr("move it within a row (the options' < and >)")},
@@ -216,7 +231,8 @@ std::string helpText() {
            rows({{tr("d-pad, left stick"), tr("steer; move the highlight")},
                  {"A", tr("press the highlighted button")},
                  {"B", tr("as Esc")},
-                 {"Start", tr("pause and resume; press the highlighted button")}},
+                 {"Start", tr("pause and resume; press the highlighted button")},
+                 {tr("right shoulder"), tr("as F")}},
                 19) +
            "\n" + tr("Files:") + "\n" +
            rows({{HELP_DISPLAY_CONF,
@@ -244,7 +260,17 @@ int runCommandLine(int argc, char** argv) {
     case CommandLine::Action::ShowVersion: std::fputs(versionText().c_str(), stdout); return 0;
     case CommandLine::Action::Verify: return verifyReplayFile(line.replay);
     case CommandLine::Action::Fail: std::fprintf(stderr, "%s\n", line.message.c_str()); return 2;
-    case CommandLine::Action::Play: break;
+    case CommandLine::Action::Play:
+    case CommandLine::Action::Watch: break;
+    }
+    // A replay that cannot be read is said before any window opens.
+    Replay replay;
+    if (line.action == CommandLine::Action::Watch) {
+        std::string why;
+        if (!readReplay(line.replay, replay, why)) {
+            std::fprintf(stderr, "%s\n", why.c_str());
+            return 2;
+        }
     }
     if (!line.message.empty()) {
         std::fprintf(stderr, "%s\n", line.message.c_str());
@@ -257,5 +283,5 @@ int runCommandLine(int argc, char** argv) {
     settings.contrastColours = conf.contrastColours;
     setWindowScale(line.scale != 0 ? line.scale : conf.scale);
     setFullscreen(line.fullscreen >= 0 ? line.fullscreen == 1 : conf.fullscreen, line.integerScale || conf.integerScale);
-    return runProgram();
+    return runProgram(line.action == CommandLine::Action::Watch ? &replay : nullptr);
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 struct CommandLine {
-    enum class Action { Play, ShowHelp, ShowVersion, Verify, Fail };
+    enum class Action { Play, Watch, ShowHelp, ShowVersion, Verify, Fail };
     Action action = Action::Play;
     // The window scale to play at; FITTING_WINDOW_SCALE (0) when neither the
     // options nor SNAKE3_SCALE choose one.
@@ -21,13 +21,15 @@ struct CommandLine {
     // --language CODE, the last one given (a shipped language); empty when
     // none is, and the system's languages decide.
     std::string language{};
-    // Verify: the replay file to check.
+    // Verify: the replay file to check. Watch: the replay file (or the
+    // text of a share link) to play in the window.
     std::string replay{};
 };
 
 // Reads the arguments after the program name, left to right: the first
 // --help, --version or --verify FILE decides, an unknown option or a bad
-// --scale fails.
+// --scale fails. --replay FILE, or a FILE alone, watches that replay (one
+// at most) with the other options.
 // --fullscreen and --window: the last one given wins, and so does
 // --language (which runCommandLine has applied before parsing, so that the
 // help and the errors are in its language).

@@ -6,13 +6,14 @@
 #include <string>
 
 #include "../game/random.h"
+#include "../game/replay_watch.h"
 #include "../platform/video.h"
 #include "../screens/main_interface.h"
 #include "../screens/system_screens.h"
 #include "screen.h"
 #include "settings.h"
 
-int runProgram() {
+int runProgram(const Replay* replay) {
     Interface frame;
     if (!openWindow(WINDOW_WIDTH, WINDOW_HEIGHT, 0)) {
         std::fprintf(stderr, "snake3: %s\n", windowError().c_str());
@@ -21,6 +22,13 @@ int runProgram() {
     setOrigin(10, 10);
     frame.run();
     const bool settingsLoaded = loadSettings();
+    if (replay != nullptr) {
+        // The high score and the colours, if the settings could be read.
+        watchReplayAlone(*replay, WatchFrom::File);
+        frame.close();
+        closeWindow();
+        return 0;
+    }
     const std::string settingsFailure = loadFailure();
     const bool rulesLoaded = loadDifficulty();
     if (settingsLoaded && rulesLoaded) {

@@ -176,6 +176,8 @@ int ButtonNav::current() const {
 void ButtonNav::apply(NavPress press) {
     const bool move = press == NavPress::Previous || press == NavPress::Next || press == NavPress::Left ||
                       press == NavPress::Right;
+    // Only a replay's own loop reads the speed switch.
+    if (press == NavPress::Speed) return;
     if (!move && backOnAnyPress_) {
         press_ = back_;
         return;

@@ -50,6 +50,7 @@ constexpr int SLOT_1 = 274;
 constexpr int SLOT_2 = 314;
 constexpr int SLOT_3 = 354;
 constexpr int SLOT_4 = 394;
+constexpr int SLOT_5 = 434;
 constexpr int SLOT_BOTTOM = 554;
 
 // A screen: paints itself, runs its loop until the player leaves it, and

@@ -21,18 +21,10 @@
 #include "food.h"
 #include "message_interface.h"
 #include "replay_record.h"
+#include "replay_watch.h"
 #include "snake.h"
 
 namespace {
-
-// Keeps the screen saver away while a game runs and is not paused; lets it
-// come back whenever the game leaves, by any way out.
-struct ScreenSaverBlock {
-    ScreenSaverBlock() { allowScreenSaver(false); }
-    ~ScreenSaverBlock() { allowScreenSaver(true); }
-    ScreenSaverBlock(const ScreenSaverBlock&) = delete;
-    ScreenSaverBlock& operator=(const ScreenSaverBlock&) = delete;
-};
 
 // The direction a game key steers in (clockwise from right, as the
 // snake's), or 0 for a key that does not steer.
@@ -274,12 +266,19 @@ private:
             settings.save(SaveOf::HighScore, &record);
         }
         saveLastReplay(replay);
+        Replay watched;
+        std::string why;
+        const bool canWatch = !replay.empty() && decodeReplay(replay, watched, why);
         int choice = 0;
         allowScreenSaver(true);
-        {
-            OverInterface over;
-            choice = over.run();
-            over.erase();
+        for (bool back = false;; back = true) {
+            {
+                OverInterface over(canWatch, back);
+                choice = over.run();
+                over.erase();
+            }
+            if (choice != 2) break;
+            watchReplay(watched, *panel_, WatchFrom::GameOver);
         }
         allowScreenSaver(false);
         takeFocusLost();  // nor one on the game-over screen

@@ -19,6 +19,8 @@ constexpr Rect HIGH_SCORE_LABEL{630, 45, 710, 75};
 constexpr Rect HIGH_SCORE_VALUE{720, 45, 760, 75};
 constexpr Rect TIME_LEFT_LABEL{650, 175, 750, 200};
 constexpr Rect TIME_LEFT_VALUE{650, 200, 750, 225};
+// Where the game-over line shows after a game.
+constexpr Rect REPLAY_MARK{650, 90, 750, 120};
 
 // Room for any 32-bit value; a value wider than its slot is clipped there.
 constexpr std::size_t NUMBER_BUFFER = 12;
@@ -78,14 +80,21 @@ void MessageInterface::showScore(int score) {
     drawNumber(score, SCORE_VALUE);
 }
 
-void MessageInterface::showTimeLeft(const Snake& snake) {
+void MessageInterface::showTimeLeft(const Snake& snake) { showTimeLeft(snake, elapsedMs()); }
+
+void MessageInterface::showReplayMark(bool shown, bool fast) {
+    clearRect(REPLAY_MARK.left, REPLAY_MARK.top, REPLAY_MARK.right, REPLAY_MARK.bottom);
+    if (shown) drawTextInRect(tr(fast ? FAST_REPLAY_MARK_TEXT : REPLAY_MARK_TEXT), REPLAY_MARK, TEXT_CENTER);
+}
+
+void MessageInterface::showTimeLeft(const Snake& snake, std::int64_t now) {
     trace(TraceEvent::PanelRedraw);
     wchar_t number[TIME_BUFFER] = {};
     const wchar_t* text = NO_EFFECT_TEXT.c_str();
     if (snake.effect != EFFECT_NONE) {
         std::int64_t left = 0;
         if (snake.effectDuration != 0) {
-            left = snake.effectStart + snake.effectDuration - elapsedMs();
+            left = snake.effectStart + snake.effectDuration - now;
             if (left < std::numeric_limits<std::int32_t>::min()) {
                 left = std::numeric_limits<std::int32_t>::min();
             } else if (left > std::numeric_limits<std::int32_t>::max()) {

@@ -1,6 +1,8 @@
 // The status panel of the game screen: score, high score, time left, legend.
 #pragma once
 
+#include <cstdint>
+
 #include "../app/screen.h"
 
 class Snake;
@@ -10,6 +12,9 @@ inline const std::wstring SCORE_LABEL_TEXT = N_(L"Score:");
 inline const std::wstring HIGH_SCORE_LABEL_TEXT = N_(L"High Score:");
 inline const std::wstring TIME_LEFT_LABEL_TEXT = N_(L"Time Left:");
 inline const std::wstring NO_EFFECT_TEXT = N_(L"NONE");
+// TRANSLATORS: a replay plays (at four times its speed); 100 pixels wide in the panel: some 10 capitals.
+inline const std::wstring REPLAY_MARK_TEXT = N_(L"REPLAY");
+inline const std::wstring FAST_REPLAY_MARK_TEXT = N_(L"REPLAY 4×");
 
 // One row of the legend shown during a pause: a swatch in the food's colour
 // (with the contrast colours, the food's mark at twice its size) and its
@@ -47,6 +52,11 @@ public:
     // Clears the score's slot and shows the score.
     void showScore(int score);
     // Clears the time-left slot and shows the time left of the snake's
-    // effect, or "NONE".
+    // effect, or "NONE", as of the process clock's reading now (a replay's
+    // own time while one plays).
+    void showTimeLeft(const Snake& snake, std::int64_t now);
     void showTimeLeft(const Snake& snake);
+    // "REPLAY" (with fast, "REPLAY 4×") where "GAME OVER !" shows after a
+    // game; false clears the place.
+    void showReplayMark(bool shown, bool fast = false);
 };

@@ -12,6 +12,7 @@ enum class NavPress {
     Back,      // Esc; the pad's B
     Pause,     // P
     Start,     // the pad's Start
+    Speed,     // F; the pad's right shoulder: a replay's speed
 };
 
 // At most this many presses wait; later ones are dropped.

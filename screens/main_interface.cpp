@@ -2,8 +2,15 @@
 #include "main_interface.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
+#include "../app/replay_files.h"
 #include "../app/trace.h"
+#include "../game/replay.h"
+#include "../game/replay_watch.h"
+#include "../platform/host_files.h"
+#include "../platform/opened_files.h"
 #include "../game/game_interface.h"
 #include "egg_interface.h"
 #include "help_interface.h"
@@ -51,6 +58,7 @@ const MenuEntry START{SLOT_1, START_CAPTION};
 const MenuEntry OPTIONS{SLOT_2, OPTIONS_CAPTION};
 const MenuEntry HELP{SLOT_3, HELP_CAPTION};
 const MenuEntry CREDITS{SLOT_4, CREDITS_CAPTION};
+const MenuEntry BEST_GAME{SLOT_5, BEST_GAME_CAPTION};
 const MenuEntry QUIT{SLOT_BOTTOM, QUIT_CAPTION};
 
 // Open a screen from the menu and come back to a repainted menu, its
@@ -60,6 +68,24 @@ void openScreen(MainInterface& menu, TitleMotion& title) {
     Screen screen;
     screen.run();
     screen.erase();
+    menu.paint();
+    title.restart();
+    clearNavPresses();
+}
+
+// The game that set the high score is kept.
+bool hasBestGame() { return hostExists(replayPath(BEST_REPLAY)); }
+
+// Plays a replay file (or link) from the menu and comes back to it as
+// openScreen does; one line on stderr says why one cannot be read.
+void openReplay(MainInterface& menu, TitleMotion& title, const std::string& pathOrLink, WatchFrom from) {
+    Replay replay;
+    std::string why;
+    if (!readReplay(pathOrLink, replay, why)) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return;
+    }
+    watchReplayAlone(replay, from);
     menu.paint();
     title.restart();
     clearNavPresses();
@@ -81,6 +107,7 @@ void MainInterface::paint() {
     for (const MenuEntry& e : {START, OPTIONS, HELP, CREDITS, QUIT}) {
         columnButton(e.top, e.caption).draw();
     }
+    if (hasBestGame()) columnButton(BEST_GAME.top, BEST_GAME.caption).draw();
 }
 
 int MainInterface::run() {
@@ -93,9 +120,13 @@ int MainInterface::run() {
         const Button options = columnButton(OPTIONS.top, OPTIONS.caption);
         const Button help = columnButton(HELP.top, HELP.caption);
         const Button credits = columnButton(CREDITS.top, CREDITS.caption);
+        const Button bestGame = columnButton(BEST_GAME.top, BEST_GAME.caption);
         const Button quit = columnButton(QUIT.top, QUIT.caption);
         // The wandering title is the mouse's secret; Esc leaves the menu.
-        ButtonNav nav({0, 1, 2, 3, 4});
+        // BEST GAME shows once a record's game is kept.
+        bool withBest = hasBestGame();
+        auto buttonNav = [&withBest] { return withBest ? ButtonNav({0, 1, 2, 3, 4, 5}) : ButtonNav({0, 1, 2, 3, 4}); };
+        ButtonNav nav = buttonNav();
         // An Esc that has just left a screen opened from here is still
         // held: it leaves the menu only once it was let go.
         bool escLetGo = true;
@@ -106,7 +137,10 @@ int MainInterface::run() {
             opener(*this, title);
             escLetGo = false;
             cameBack = true;
+            withBest = hasBestGame();
+            nav = buttonNav();
         };
+        std::string opened;
         auto moveTitle = [&title] {
             const Button& was = title.button;
             clearRect(was.left, was.top, was.left + TITLE_WIDTH, was.top + TITLE_HEIGHT);
@@ -123,7 +157,16 @@ int MainInterface::run() {
             if (nav.isClicked(options)) open(openScreen<OptionsInterface>);
             if (nav.isClicked(help)) open(openScreen<HelpInterface>);
             if (nav.isClicked(credits)) open(openScreen<CreditsInterface>);
+            if (withBest && nav.isClicked(bestGame)) {
+                open([](MainInterface& m, TitleMotion& t) {
+                    openReplay(m, t, replayPath(BEST_REPLAY), WatchFrom::BestGame);
+                });
+            }
             if (nav.isClicked(quit)) break;
+            // A replay dropped on the window (or opened from a link).
+            if (takeOpenedFile(&opened)) {
+                open([&opened](MainInterface& m, TitleMotion& t) { openReplay(m, t, opened, WatchFrom::File); });
+            }
             flushBatch();
             // Only the title's moves change the menu without input. Unseen,
             // several moves go by at once, unless a click waits for the
@@ -155,5 +198,6 @@ void MainInterface::close() {
     for (const MenuEntry& e : {START, OPTIONS, HELP, CREDITS, QUIT}) {
         columnButton(e.top, L"").vanish();
     }
+    if (hasBestGame()) columnButton(BEST_GAME.top, L"").vanish();
     clearRect(4, 4, 596, 596);
 }

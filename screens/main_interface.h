@@ -8,6 +8,8 @@ inline const std::wstring START_CAPTION = N_(L"START");
 inline const std::wstring OPTIONS_CAPTION = N_(L"OPTIONS");
 inline const std::wstring HELP_CAPTION = N_(L"HELP");
 inline const std::wstring CREDITS_CAPTION = N_(L"CREDITS");
+// Below CREDITS once the game that set the high score is kept.
+inline const std::wstring BEST_GAME_CAPTION = N_(L"BEST GAME");
 
 class MainInterface : public Interface {
 public:

@@ -17,23 +17,23 @@ void PauseInterface::erase() { clearRect(624, 274, 774, 600); }
 void PauseInterface::close() { columnButton(SLOT_BOTTOM, L"").vanish(); }
 
 void OverInterface::paint() {
-    playSound(SOUND_DEAD);
+    if (!back_) playSound(SOUND_DEAD);
     erase();
     drawLabel(GAME_OVER_LINE);
     columnButton(SLOT_1, PLAY_AGAIN_CAPTION).draw();
+    if (withReplay_) columnButton(SLOT_2, WATCH_REPLAY_CAPTION).draw();
     columnButton(SLOT_BOTTOM, BACK_TO_MENU_CAPTION).draw();
 }
 
 int OverInterface::run() {
     paint();
-    ButtonNav nav({0, 1}, 1);  // Esc goes back to the menu
-    Button button;
+    // Esc goes back to the menu.
+    ButtonNav nav = withReplay_ ? ButtonNav({0, 1, 2}, 2) : ButtonNav({0, 1}, 1);
     for (;;) {
         nav.takeInput(pumpMouse());
-        button = columnButton(SLOT_1, PLAY_AGAIN_CAPTION);
-        if (nav.isClicked(button)) return 1;
-        button = columnButton(SLOT_BOTTOM, BACK_TO_MENU_CAPTION);
-        if (nav.isClicked(button)) return -1;
+        if (nav.isClicked(columnButton(SLOT_1, PLAY_AGAIN_CAPTION))) return 1;
+        if (withReplay_ && nav.isClicked(columnButton(SLOT_2, WATCH_REPLAY_CAPTION))) return 2;
+        if (nav.isClicked(columnButton(SLOT_BOTTOM, BACK_TO_MENU_CAPTION))) return -1;
         flushBatch();
         waitPasses(10, UNTIL_INPUT);
     }
@@ -45,6 +45,7 @@ void OverInterface::erase() {
 }
 
 void OverInterface::close() {
+    if (withReplay_) columnButton(SLOT_2, L"").vanish();
     columnButton(SLOT_BOTTOM, L"").vanish();
     clearRect(650, 90, 760, 120);
 }

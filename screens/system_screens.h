@@ -8,6 +8,7 @@
 // TRANSLATORS: 100 pixels wide in the panel: some 10 capitals.
 constexpr PlacedText GAME_OVER_LINE{{650, 90, 750, 120}, N_(L"GAME OVER !")};
 inline const std::wstring PLAY_AGAIN_CAPTION = N_(L"PLAY AGAIN");
+inline const std::wstring WATCH_REPLAY_CAPTION = N_(L"WATCH REPLAY");
 // Fatal error: these lines on the board and QUIT_CAPTION at the bottom.
 constexpr PlacedText ERROR_LINES[] = {
     {{0, 100, 600, 150}, L"ORLO'S SNAKE 3"},
@@ -26,11 +27,18 @@ public:
 
 class OverInterface : public Interface {
 public:
+    // withReplay: WATCH REPLAY between the two, when the game was kept.
+    // back: the screen comes back after the replay, without its sound.
+    explicit OverInterface(bool withReplay = false, bool back = false) : withReplay_(withReplay), back_(back) {}
     void paint() override;
-    // 1 for PLAY AGAIN, -1 for BACK TO MENU.
+    // 1 for PLAY AGAIN, 2 for WATCH REPLAY, -1 for BACK TO MENU.
     int run() override;
     void erase() override;
     void close() override;
+
+private:
+    bool withReplay_;
+    bool back_;
 };
 
 class ErrorInterface : public Interface {

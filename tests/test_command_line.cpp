@@ -44,7 +44,12 @@ TEST(CommandLine, OptionsAndTheScaleVariable) {
         {{"--bogus"}, nullptr, Action::Fail, 0, "unknown option '--bogus'"},
         {{"--bogus", "--help"}, nullptr, Action::Fail, 0, "unknown option '--bogus'"},
         {{"--scales=2"}, nullptr, Action::Fail, 0, "unknown option '--scales=2'"},
-        {{"play"}, nullptr, Action::Fail, 0, "unexpected argument 'play'"},
+        {{"a.s3r"}, nullptr, Action::Watch, 0, ""},
+        {{"--scale", "2", "--replay", "a.s3r"}, nullptr, Action::Watch, 2, ""},
+        {{"--replay=a.s3r", "--fullscreen"}, nullptr, Action::Watch, 0, ""},
+        {{"--replay"}, nullptr, Action::Fail, 0, "--replay needs a replay file"},
+        {{"a.s3r", "b.s3r"}, nullptr, Action::Fail, 0, "unexpected argument 'b.s3r'"},
+        {{"--replay", "a.s3r", "--replay", "b.s3r"}, nullptr, Action::Fail, 0, "unexpected argument 'b.s3r'"},
         {{"--scale"}, nullptr, Action::Fail, 0, "--scale needs a whole number from 1 to 4"},
         {{"--scale", "0"}, nullptr, Action::Fail, 0, "--scale '0'"},
         {{"--scale=5"}, nullptr, Action::Fail, 0, "--scale '5'"},
@@ -61,6 +66,9 @@ TEST(CommandLine, OptionsAndTheScaleVariable) {
         SCOPED_TRACE(name + "SNAKE3_SCALE=" + (c.variable ? c.variable : "(unset)"));
         const CommandLine line = parseCommandLine(c.args, c.variable);
         EXPECT_EQ(line.action, c.action);
+        if (c.action == Action::Watch) {
+            EXPECT_EQ(line.replay, "a.s3r");
+        }
         if (c.action == Action::Verify) {
             EXPECT_EQ(line.replay, c.args.back() == "--bogus" ? "a.s3r" : "--help");
         }

@@ -48,9 +48,13 @@ protected:
         lastMouseMessage = MouseMessage{};
         EXPECT_TRUE(openWindow(WINDOW_WIDTH, WINDOW_HEIGHT, 0));
         setOrigin(10, 10);
+        // The run before saved a record and its game: both go.
+        std::error_code ignored;
+        std::filesystem::remove(dataFile("best.s3r"), ignored);
+        std::filesystem::copy_file(fixture::shippedResources() / "DATA" / "CUSTOM.QZ3", settingsFile(),
+                                   std::filesystem::copy_options::overwrite_existing);
         EXPECT_TRUE(loadSettings());
         EXPECT_TRUE(loadDifficulty());
-        settings.highScore = 0;  // whatever the run before saved
         fixture::setTestRules(10);
         settings.isWallHacker = 1;  // runs through the walls while effects end
         settings.showSpecial = 0;   // only the foods placed below

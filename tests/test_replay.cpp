@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/replay_files.h"
+#include "app/sounds.h"
 #include "fixture.h"
 #include "game/board.h"
 #include "game/game_interface.h"
@@ -16,6 +17,8 @@
 #include "game/replay_play.h"
 #include "game/snake.h"
 #include "platform/files.h"
+#include "platform/opened_files.h"
+#include "screens/main_interface.h"
 #include "recorded_game.h"
 
 namespace {
@@ -508,6 +511,233 @@ TEST_F(ReplayFiles, AReplayThatCannotBeSavedCostsOneLineAndNothingElse) {
     EXPECT_NE(err.find("snake3: replay not saved: cannot replace "), std::string::npos) << err;
     EXPECT_NE(err.find("best.s3r"), std::string::npos) << err;
     EXPECT_NE(err.find("last.s3r"), std::string::npos) << err;
+}
+
+}  // namespace
+
+namespace {
+
+const Rect BOARD{4, 4, 596, 596};
+const Button WATCH_REPLAY = columnButton(SLOT_2, L"WATCH REPLAY");
+
+// The ticks at which a sound played.
+std::vector<std::uint32_t> soundTicks(const std::wstring& sound) {
+    std::vector<std::uint32_t> ticks;
+    const auto& all = headless::sounds();
+    for (const auto& played : all) {
+        if (played.path == hostPath(sound)) ticks.push_back(played.tick);
+    }
+    return ticks;
+}
+
+class WatchReplay : public ReplayFiles {};
+
+// WATCH REPLAY plays the game just ended as it was played (a pause and F
+// change how long that takes, Esc ends it at once), ends on the board the
+// snake died on, and brings back the game-over screen; nothing is saved.
+TEST_F(WatchReplay, PlaysTheGameAgainAndEndsOnItsLastBoard) {
+    struct Case {
+        std::string name;
+        std::function<void(std::uint32_t)> script;  // from the click on WATCH REPLAY
+        // How much longer the replay takes than the game (ms), or -1: it is
+        // ended at once, with no sound of its death.
+        double factor;
+        int extra;
+        const wchar_t* panelLine;  // over the panel 300 ms after the click
+    };
+    const Case cases[] = {
+        {"as played", [](std::uint32_t) {}, 1.0, 0, L"REPLAY"},
+        {"F: four times as fast", [](std::uint32_t t) { headless::navAt(t + 50, NavPress::Speed); }, 0.25, 50, L"REPLAY 4×"},
+        {"FAST FORWARD, then NORMAL SPEED",
+         [](std::uint32_t t) {
+             fixture::clickButton(t + 50, columnButton(SLOT_2, L"FAST FORWARD"));
+             fixture::clickButton(t + 205, columnButton(SLOT_2, L"NORMAL SPEED"));
+         },
+         1.0, -600, L"REPLAY"},
+        {"paused for a second by P",
+         [](std::uint32_t t) {
+             headless::navAt(t + 100, NavPress::Pause);
+             headless::navAt(t + 1100, NavPress::Accept);
+         },
+         1.0, 1000, L"REPLAY"},
+        {"ended by Esc", [](std::uint32_t t) { headless::navAt(t + 100, NavPress::Back); }, -1, 0, L"GAME OVER !"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless::reset(headless::now());
+        startWith(0);
+        const std::uint32_t start = headless::now();
+        std::vector<Color> deathBoard, replayBoard;
+        std::string lastBefore, settingsBefore;
+        const std::uint32_t click = start + 5000;
+        headless::at(click - 10, [&] {
+            deathBoard = fixture::grab(BOARD);
+            lastBefore = fixture::readFile(dataFile("last.s3r"));
+            settingsBefore = fixture::readFile(settingsFile());
+        });
+        fixture::clickButton(click, WATCH_REPLAY);
+        c.script(click);
+        bool panelLine = false;
+        headless::at(click + 300, [&] { panelLine = fixture::shows(c.panelLine, Rect{650, 90, 750, 120}); });
+        bool overAgain = false;
+        headless::at(click + 5000, [&] {
+            replayBoard = fixture::grab(BOARD);
+            overAgain = fixture::shows(L"GAME OVER !", Rect{650, 90, 750, 120}) &&
+                        fixture::shows(L"WATCH REPLAY", Rect{WATCH_REPLAY.left, WATCH_REPLAY.top,
+                                                             WATCH_REPLAY.left + BUTTON_WIDTH,
+                                                             WATCH_REPLAY.top + BUTTON_HEIGHT});
+        });
+        fixture::clickButton(click + 5010, BOTTOM);
+        EXPECT_EQ(play(), 0);
+
+        const std::vector<std::uint32_t> starts = soundTicks(SOUND_START);
+        const std::vector<std::uint32_t> deaths = soundTicks(SOUND_DEAD);
+        ASSERT_GE(starts.size(), 2u);
+        ASSERT_GE(deaths.size(), 1u);
+        const int played = static_cast<int>(deaths[0] - starts[0]);
+        ASSERT_GT(played, 200);
+        if (c.factor < 0) {
+            EXPECT_EQ(deaths.size(), 1u);
+        } else {
+            ASSERT_EQ(deaths.size(), 2u);
+            const int replayed = static_cast<int>(deaths[1] - starts[1]);
+            const int expected = static_cast<int>(played * c.factor) + c.extra;
+            if (c.extra < 0) {
+                EXPECT_GT(replayed, played * 0.25 + 100);  // faster for a while, then not
+                EXPECT_LT(replayed, played);
+            } else {
+                EXPECT_NEAR(replayed, expected, 40) << "game " << played << " ms";
+            }
+        }
+        EXPECT_TRUE(replayBoard == deathBoard) << "the replay's last board is the board of death";
+        EXPECT_TRUE(panelLine) << "the panel's line";
+        EXPECT_TRUE(overAgain) << "the game-over screen is back";
+        EXPECT_EQ(fixture::readFile(dataFile("last.s3r")), lastBefore);
+        EXPECT_EQ(fixture::readFile(settingsFile()), settingsBefore);
+    }
+}
+
+// BEST GAME shows on the menu once a record's game is kept, plays it to
+// its end and waits for BACK; a replay dropped on the window plays the same
+// way, and one that cannot be read costs one line on stderr and nothing else.
+TEST_F(WatchReplay, TheMenuPlaysTheBestGameAndDroppedFiles) {
+    const Button bestGame = columnButton(SLOT_5, L"BEST GAME");
+    const Rect bestRect{bestGame.left, bestGame.top, bestGame.left + BUTTON_WIDTH, bestGame.top + BUTTON_HEIGHT};
+    auto runMenu = [](std::uint32_t escAt) {
+        headless::keyAt(escAt, Key::Escape, true);
+        MainInterface menu;
+        EXPECT_EQ(menu.run(), 0);
+        headless::setKey(Key::Escape, false);
+    };
+
+    // No record's game yet: no BEST GAME, and a click there does nothing.
+    bool shownBefore = true;
+    headless::at(headless::now() + 100, [&] { shownBefore = fixture::shows(L"BEST GAME", bestRect); });
+    fixture::clickButton(headless::now() + 150, bestGame);
+    std::size_t starts = headless::sounds().size();
+    runMenu(headless::now() + 400);
+    EXPECT_FALSE(shownBefore);
+    EXPECT_TRUE(soundTicks(SOUND_START).empty());
+
+    // A record: the game is kept as best.s3r.
+    startWith(0);
+    fixture::clickButton(headless::now() + 5000, BOTTOM);
+    EXPECT_EQ(play(), 0);
+    ASSERT_TRUE(fs::exists(dataFile("best.s3r")));
+    const std::vector<Color> deathBoard = [&] {
+        // The record's last board, as --verify leaves it.
+        Replay best = replayIn("best.s3r");
+        playReplay(best);
+        return fixture::grab(BOARD);
+    }();
+    clearRect(4, 4, 596, 596);
+
+    std::uint32_t t = headless::now();
+    bool shown = false, replayMark = false, backStays = false, menuBack = false;
+    std::vector<Color> lastBoard;
+    headless::at(t + 100, [&] { shown = fixture::shows(L"BEST GAME", bestRect); });
+    fixture::clickButton(t + 150, bestGame);
+    headless::at(t + 400, [&] { replayMark = fixture::shows(L"REPLAY", Rect{650, 90, 750, 120}); });
+    headless::at(t + 4000, [&] {
+        lastBoard = fixture::grab(BOARD);
+        backStays = fixture::shows(L"BACK", Rect{COLUMN_LEFT, SLOT_BOTTOM, COLUMN_LEFT + BUTTON_WIDTH,
+                                                 SLOT_BOTTOM + BUTTON_HEIGHT});
+    });
+    headless::navAt(t + 4100, NavPress::Back);
+    headless::at(t + 4300, [&] { menuBack = fixture::shows(L"BEST GAME", bestRect); });
+    starts = soundTicks(SOUND_START).size();
+    runMenu(t + 4500);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(replayMark);
+    EXPECT_TRUE(backStays);
+    EXPECT_TRUE(lastBoard == deathBoard) << "the record's last board stays";
+    EXPECT_TRUE(menuBack);
+    EXPECT_EQ(soundTicks(SOUND_START).size(), starts + 1);
+
+    // Files handed over while the menu runs: a good one plays (and waits
+    // for any key), a bad one is refused in one line.
+    fixture::writeFile(dir_ / "garbled.s3r", "S3R? not really");
+    t = headless::now();
+    headless::at(t + 100, [&] { pushOpenedFile(fixture::slashed((dir_ / "garbled.s3r").string())); });
+    headless::at(t + 300, [&] { pushOpenedFile(fixture::slashed(dataFile("best.s3r").string())); });
+    bool played = false;
+    headless::at(t + 4000, [&] { played = fixture::grab(BOARD) == deathBoard; });
+    headless::keyAt(t + 4100, Key::A, true);
+    headless::keyAt(t + 4150, Key::A, false);
+    starts = soundTicks(SOUND_START).size();
+    testing::internal::CaptureStderr();
+    runMenu(t + 4500);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(played);
+    EXPECT_EQ(soundTicks(SOUND_START).size(), starts + 1);
+    EXPECT_NE(err.find("garbled.s3r"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// A share link's text holds the file in base64url; anything else in it is
+// refused in one line.
+TEST_F(WatchReplay, ShareLinksReadAsTheirFiles) {
+    startWith(0);
+    fixture::clickButton(headless::now() + 5000, BOTTOM);
+    EXPECT_EQ(play(), 0);
+    const std::string bytes = fixture::readFile(dataFile("last.s3r"));
+    static const char DIGITS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        std::uint32_t n = static_cast<unsigned char>(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        if (i + 2 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 2]);
+        const std::size_t digits = std::min<std::size_t>(4, (bytes.size() - i) * 4 / 3 + 1);
+        for (std::size_t d = 0; d < digits; ++d) text += DIGITS[(n >> (18 - 6 * d)) & 63];
+    }
+    const std::string link = "https://example.org/snake3/index.html#replay=" + text;
+    struct Case {
+        std::string name, pathOrLink;
+        bool ok;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"the link", link, true, ""},
+        {"the link padded", link + std::string((4 - text.size() % 4) % 4, '='), true, ""},
+        {"the file itself", fixture::slashed(dataFile("last.s3r").string()), true, ""},
+        {"a character outside base64url", link.substr(0, link.size() - 1) + "+", false, "replay link"},
+        {"a link cut short", link.substr(0, link.size() - 8), false, "replay link"},
+        {"an empty link", "index.html#replay=", false, "replay link"},
+        {"a link too long", "#replay=" + std::string(MAX_REPLAY_LINK + 1, 'A'), false, "replay link"},
+        {"no such file", "nowhere.s3r", false, "nowhere.s3r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Replay replay;
+        std::string why;
+        EXPECT_EQ(readReplay(c.pathOrLink, replay, why), c.ok) << why;
+        if (c.ok) {
+            EXPECT_EQ(encodeReplay(replay), bytes);
+        } else {
+            EXPECT_NE(why.find(c.why), std::string::npos) << why;
+            EXPECT_EQ(why.find('\n'), std::string::npos);
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "../keys.h"
 #include "../mouse.h"
 #include "../nav.h"
+#include "../opened_files.h"
 #include "../scale.h"
 #include "../video.h"
 #include "joystick.h"
@@ -121,6 +122,7 @@ bool navPressOf(const SDL_KeyboardEvent& key, NavPress* press) {
     case SDL_SCANCODE_SPACE: *press = NavPress::Accept; return true;
     case SDL_SCANCODE_ESCAPE: *press = NavPress::Back; return true;
     case SDL_SCANCODE_P: *press = NavPress::Pause; return true;
+    case SDL_SCANCODE_F: *press = NavPress::Speed; return true;
     default: return false;
     }
 }
@@ -275,6 +277,13 @@ void sdlwindow::pumpEvents() {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: fingerEvent(e.tfinger); break;
+        case SDL_DROPFILE:
+            if (e.drop.file != nullptr) {
+                pushOpenedFile(e.drop.file);
+                SDL_free(e.drop.file);
+                state.inputCame = true;
+            }
+            break;
         default: padEvent(e); break;
         }
     }

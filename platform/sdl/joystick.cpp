@@ -79,6 +79,7 @@ bool buttonPress(int button, NavPress* press) {
     case SDL_CONTROLLER_BUTTON_A: *press = NavPress::Accept; return true;
     case SDL_CONTROLLER_BUTTON_B: *press = NavPress::Back; return true;
     case SDL_CONTROLLER_BUTTON_START: *press = NavPress::Start; return true;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: *press = NavPress::Speed; return true;
     default: return false;
     }
 }
