@@ -165,6 +165,19 @@ ButtonNav::ButtonNav(std::initializer_list<int> rows, int back) : back_(back) {
     clearNavPresses();
 }
 
+void ButtonNav::insert(int at, int row) {
+    if (count_ == MAX_BUTTONS || at < 0 || at > count_) return;
+    for (int i = count_; i > at; --i) {
+        rows_[i] = rows_[i - 1];
+        rects_[i] = rects_[i - 1];
+    }
+    rows_[at] = row;
+    rects_[at] = Rect{};
+    ++count_;
+    if (highlight_ >= at) ++highlight_;
+    if (back_ >= at) ++back_;
+}
+
 int ButtonNav::current() const {
     if (keyboard_) return highlight_;
     for (int i = 0; i < count_; ++i) {

@@ -132,6 +132,10 @@ public:
     // B and Start) presses the back button: the pause screen's way.
     void backOnAnyPress() { backOnAnyPress_ = true; }
 
+    // A button shows from now on, tested at index at, in the given row; the
+    // highlight stays on the button it was on.
+    void insert(int at, int row);
+
     // Called once per pass after pumpMouse, with what it returned.
     void takeInput(bool mouseCame);
     // Button::isClicked, with the highlight: true as well when a press came

@@ -125,8 +125,7 @@ int MainInterface::run() {
         // The wandering title is the mouse's secret; Esc leaves the menu.
         // BEST GAME shows once a record's game is kept.
         bool withBest = hasBestGame();
-        auto buttonNav = [&withBest] { return withBest ? ButtonNav({0, 1, 2, 3, 4, 5}) : ButtonNav({0, 1, 2, 3, 4}); };
-        ButtonNav nav = buttonNav();
+        ButtonNav nav = withBest ? ButtonNav({0, 1, 2, 3, 4, 5}) : ButtonNav({0, 1, 2, 3, 4});
         // An Esc that has just left a screen opened from here is still
         // held: it leaves the menu only once it was let go.
         bool escLetGo = true;
@@ -137,8 +136,11 @@ int MainInterface::run() {
             opener(*this, title);
             escLetGo = false;
             cameBack = true;
-            withBest = hasBestGame();
-            nav = buttonNav();
+            // A game may have kept a record's game: BEST GAME comes.
+            if (!withBest && hasBestGame()) {
+                withBest = true;
+                nav.insert(4, 4);
+            }
         };
         std::string opened;
         auto moveTitle = [&title] {

@@ -8,6 +8,7 @@
 #include "fixture.h"
 #include "game/game_interface.h"
 #include "game/message_interface.h"
+#include "game/replay_watch.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/translate.h"
@@ -37,7 +38,8 @@ std::vector<Placed> everyText() {
     // Column buttons.
     for (const std::wstring* caption : {&START_CAPTION, &OPTIONS_CAPTION, &HELP_CAPTION, &CREDITS_CAPTION,
                                         &QUIT_CAPTION, &BACK_CAPTION, &PAUSE_CAPTION, &BACK_TO_MENU_CAPTION,
-                                        &PLAY_AGAIN_CAPTION}) {
+                                        &PLAY_AGAIN_CAPTION, &WATCH_REPLAY_CAPTION, &BEST_GAME_CAPTION,
+                                        &FAST_FORWARD_CAPTION, &NORMAL_SPEED_CAPTION}) {
         texts.push_back({*caption, BUTTON_WIDTH, BUTTON_HEIGHT});
     }
     // Menu title, farewell, error screen, game over.
@@ -53,6 +55,8 @@ std::vector<Placed> everyText() {
     texts.push_back({HIGH_SCORE_LABEL_TEXT, 80, 30});
     texts.push_back({TIME_LEFT_LABEL_TEXT, 100, 25});
     texts.push_back({NO_EFFECT_TEXT, 100, 25});
+    texts.push_back({REPLAY_MARK_TEXT, 100, 30});
+    texts.push_back({FAST_REPLAY_MARK_TEXT, 100, 30});
     texts.push_back({L"99999 ms", 100, 25});
     texts.push_back({L"9999", 40, 30});
     for (const LegendRow& row : LEGEND) {

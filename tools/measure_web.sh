@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Measures and prints the web page's budgets: its size gzip-compressed, the time to its first picture and to the menu from localhost, and the CPU of an idle menu and a hidden tab beside a bare canvas's floor and the desktop game's.
 #
-# Usage: tools/measure_web.sh [seconds] [loads]
+# Usage: tools/measure_web.sh [seconds] [loads] [rounds]
 #   seconds  how long each CPU share is measured (default 10)
 #   loads    how many loads are timed to the menu (default 5)
+#   rounds   how many times the floor and the idle menu take turns (default 3)
 # The page comes from build-web/ (tools/build_web.sh; SNAKE3_WEB_DIR names
 # another folder), the desktop game from build/snake3 (SNAKE3_GAME).
 set -euo pipefail

@@ -2,7 +2,8 @@
 # Cross-builds the headless unit and flow tests for Windows and runs them under Wine through CTest.
 #
 # Usage: tools/test_windows.sh [CTEST ARGUMENT...]    (for instance -R Settings)
-# Builds in build-win64-tests/ (snake3_tests and snake3_sdl_tests, with GoogleTest from
+# Builds in build-win64-tests/ (snake3_tests, snake3_sdl_tests and snake3, whose --verify plays the
+# demo games of tests/replays, with GoogleTest from
 # Debian's googletest sources) and runs every test CTest lists there, two at a time, each
 # through tools/wine_run.sh. Which tests are left out on Windows, and why: CMakeLists.txt,
 # above snake3_tests.
@@ -25,7 +26,7 @@ cmake -S "$REPO" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$REPO/tools/port_toolchains
     -DCMAKE_FIND_ROOT_PATH="$prefix" -DSNAKE3_DEPS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_TESTING=ON >"$BUILD/configure.log" 2>&1 ||
     { tail -n 40 "$BUILD/configure.log" >&2; echo "test_windows.sh: configuring $BUILD failed" >&2; exit 1; }
-cmake --build "$BUILD" -j2 --target snake3_tests snake3_sdl_tests
+cmake --build "$BUILD" -j2 --target snake3_tests snake3_sdl_tests snake3
 
 # One Wine server for the whole run, so that Wine's own services start once.
 export WINEPREFIX=${SNAKE3_WINE_UNIT_PREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/snake3/wine-unit}

@@ -1,4 +1,4 @@
-# The web page's build: snake3.js with its .wasm and .data, the sounds' package, the page's own files, its icons, its manifest and its service worker (included by CMakeLists.txt for the web).
+# The web page's build: snake3.js with its .wasm and .data, the languages' packages, the sounds, the page's own files, its icons, its manifest and its service worker (included by CMakeLists.txt for the web).
 set(SNAKE3_WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the web page's files go")
 set(WEB_SOURCE ${CMAKE_SOURCE_DIR}/platform/web)
 
@@ -86,40 +86,53 @@ target_link_options(snake3 PRIVATE
   -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=33554432
   -sENVIRONMENT=web -sSTRICT_JS
   -lidbfs.js
+  # The page hands the game replays (snake3OpenReplay in platform/web/main.cpp).
+  -sEXPORTED_RUNTIME_METHODS=lengthBytesUTF8,stringToUTF8,UTF8ToString
   "SHELL:--pre-js ${WEB_SOURCE}/page/pre.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/RESOURCES/DATA@/usr/share/snake3/RESOURCES/DATA")
 set_property(TARGET snake3 APPEND PROPERTY LINK_DEPENDS ${WEB_SOURCE}/page/pre.js)
 file(GLOB SNAKE3_LEVEL_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/RESOURCES/DATA/*)
 set_property(TARGET snake3 APPEND PROPERTY LINK_DEPENDS ${SNAKE3_LEVEL_FILES})
-# The catalogues and the fonts of Chinese, Japanese and Korean (po/catalogues.cmake).
-foreach(language IN LISTS SNAKE3_LANGUAGES)
-  target_link_options(snake3 PRIVATE "SHELL:--preload-file ${CMAKE_BINARY_DIR}/locale/${language}/LC_MESSAGES/snake3.mo@/usr/share/snake3/locale/${language}/LC_MESSAGES/snake3.mo")
-endforeach()
+# ---- The languages: each its own package, snake3-lang-<code>.js and .data,
+# with its catalogue and, for Chinese, Japanese and Korean, its font (cut
+# from po/catalogues.cmake's subset, without the layout tables FreeType
+# never reads, the same glyphs and hints). The page loads the package of the
+# game's language alone, before the game; English needs none.
 add_dependencies(snake3 catalogues)
-set_property(TARGET snake3 APPEND PROPERTY LINK_DEPENDS ${SNAKE3_CATALOGUES})
-# The Chinese, Japanese and Korean fonts weigh more than the rest of the
-# data: a package of their own, which the page loads before the game where
-# the browser asks for one of those languages, else after the first picture.
-set(cjk_preloads "")
-foreach(font IN LISTS SNAKE3_FONT_SUBSETS)
-  get_filename_component(name ${font} NAME)
-  list(APPEND cjk_preloads "${font}@/usr/share/snake3/${name}")
+set(SNAKE3_WEB_LANGUAGE_PACKAGES "")
+foreach(language IN LISTS SNAKE3_LANGUAGES)
+  set(mo ${CMAKE_BINARY_DIR}/locale/${language}/LC_MESSAGES/snake3.mo)
+  set(files "${mo}@/usr/share/snake3/locale/${language}/LC_MESSAGES/snake3.mo")
+  set(depends ${mo})
+  set(otf ${CMAKE_BINARY_DIR}/NotoSansCJK-Bold-${language}.otf)
+  if(otf IN_LIST SNAKE3_FONT_SUBSETS)
+    set(cut ${SNAKE3_WEB_FONT_DIR}/NotoSansCJK-Bold-${language}.otf)
+    add_custom_command(OUTPUT ${cut}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${SNAKE3_WEB_FONT_DIR}
+      COMMAND ${SNAKE3_PYTHON} -m fontTools.subset ${otf} --output-file=${cut} --unicodes=* --name-IDs=*
+              --notdef-outline --layout-features= --desubroutinize --drop-tables+=GSUB,GPOS,GDEF,BASE,VORG,vhea,vmtx
+      DEPENDS ${otf} VERBATIM)
+    list(APPEND files "${cut}@/usr/share/snake3/NotoSansCJK-Bold-${language}.otf")
+    list(APPEND depends ${cut})
+  endif()
+  set(package ${SNAKE3_WEB_PAGE_DIR}/snake3-lang-${language})
+  add_custom_command(OUTPUT ${package}.data ${package}.js
+    COMMAND ${SNAKE3_PYTHON} ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py snake3-lang-${language}.data
+            --preload ${files} --js-output=snake3-lang-${language}.js
+    WORKING_DIRECTORY ${SNAKE3_WEB_PAGE_DIR}
+    DEPENDS ${depends} VERBATIM)
+  list(APPEND SNAKE3_WEB_LANGUAGE_PACKAGES ${package}.js)
 endforeach()
-add_custom_command(OUTPUT ${SNAKE3_WEB_PAGE_DIR}/snake3-cjk.data ${SNAKE3_WEB_PAGE_DIR}/snake3-cjk.js
-  COMMAND ${SNAKE3_PYTHON} ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py snake3-cjk.data --preload ${cjk_preloads}
-          --js-output=snake3-cjk.js
-  WORKING_DIRECTORY ${SNAKE3_WEB_PAGE_DIR}
-  DEPENDS ${SNAKE3_FONT_SUBSETS} VERBATIM)
 
-# ---- The sounds: a package of their own, which the page loads after the
-# game's first picture (they play only after the player's first act).
+# ---- The sounds: one file of their own, packed to compress well
+# (tools/pack_web_sounds.py), which the page loads after the game's first
+# picture (they play only after the player's first act) and unpacks into
+# their folder, byte for byte the desktop's.
 file(GLOB SNAKE3_SOUND_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/RESOURCES/SOUNDS/*)
-add_custom_command(OUTPUT ${SNAKE3_WEB_PAGE_DIR}/snake3-sounds.data ${SNAKE3_WEB_PAGE_DIR}/snake3-sounds.js
-  COMMAND ${SNAKE3_PYTHON} ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py snake3-sounds.data
-          --preload ${CMAKE_SOURCE_DIR}/RESOURCES/SOUNDS@/usr/share/snake3/RESOURCES/SOUNDS
-          --js-output=snake3-sounds.js
-  WORKING_DIRECTORY ${SNAKE3_WEB_PAGE_DIR}
-  DEPENDS ${SNAKE3_SOUND_FILES} VERBATIM)
+add_custom_command(OUTPUT ${SNAKE3_WEB_PAGE_DIR}/snake3-sounds.data
+  COMMAND ${SNAKE3_PYTHON} ${CMAKE_SOURCE_DIR}/tools/pack_web_sounds.py ${SNAKE3_WEB_PAGE_DIR}/snake3-sounds.data
+          ${SNAKE3_SOUND_FILES}
+  DEPENDS ${SNAKE3_SOUND_FILES} ${CMAKE_SOURCE_DIR}/tools/pack_web_sounds.py VERBATIM)
 
 # ---- The icons, made from the desktop's SVG: 192 and 512 pixels, and a
 # maskable one whose picture keeps to the middle 80 % that every mask shows.
@@ -155,10 +168,13 @@ foreach(file IN LISTS SNAKE3_WEB_COPIED)
 endforeach()
 add_custom_target(web_page ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${copied_sources} ${SNAKE3_WEB_PAGE_DIR}
+  # The files earlier builds made and this one no longer does.
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${SNAKE3_WEB_PAGE_DIR}/snake3-cjk.js ${SNAKE3_WEB_PAGE_DIR}/snake3-cjk.data
+          ${SNAKE3_WEB_PAGE_DIR}/snake3-sounds.js
   COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${SNAKE3_WEB_PAGE_DIR} -DSOURCE_DIR=${WEB_SOURCE}/page
           -P ${WEB_SOURCE}/page_files.cmake
   DEPENDS ${copied_sources} ${WEB_SOURCE}/page/index.html ${WEB_SOURCE}/page/sw.js ${WEB_SOURCE}/page_files.cmake
-          ${SNAKE3_WEB_ICONS} ${SNAKE3_WEB_PAGE_DIR}/snake3-sounds.js ${SNAKE3_WEB_PAGE_DIR}/snake3-cjk.js
+          ${SNAKE3_WEB_ICONS} ${SNAKE3_WEB_PAGE_DIR}/snake3-sounds.data ${SNAKE3_WEB_LANGUAGE_PACKAGES}
           ${SNAKE3_WEB_PAGE_DIR}/texts.js
   VERBATIM)
 add_dependencies(web_page snake3)

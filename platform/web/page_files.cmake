@@ -5,7 +5,8 @@
 # The hash covers every other file of the page and both templates. The files
 # the page asks for by script (.js, .wasm, .data) carry it in their address
 # (name?v=HASH); the service worker keeps them all, with the page, its
-# manifest and its icons, in a cache named for it.
+# manifest and its icons, in a cache named for it: all but the languages'
+# packages, of which the page adds its own language's (shell.js).
 cmake_minimum_required(VERSION 3.20)
 foreach(var PAGE_DIR SOURCE_DIR)
   if(NOT ${var})
@@ -36,7 +37,7 @@ string(SUBSTRING ${build} 0 16 BUILD)
 
 set(list "'./'")
 foreach(file IN LISTS files)
-  if(IS_DIRECTORY ${PAGE_DIR}/${file})
+  if(IS_DIRECTORY ${PAGE_DIR}/${file} OR file MATCHES "^snake3-lang-")
     continue()
   endif()
   if(file MATCHES "\\.(js|wasm|data)$")

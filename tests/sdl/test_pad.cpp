@@ -187,6 +187,7 @@ TEST_F(PadTest, EachButtonHoldsItsKeyAndPressesOnceWhenItGoesDown) {
         {SDL_CONTROLLER_BUTTON_Y, 0, {}},
         {SDL_CONTROLLER_BUTTON_BACK, 0, {}},
         {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0, {}},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 0, {NavPress::Speed}},
     };
     SDL_Joystick* pad = plugIn();
     ASSERT_NE(pad, nullptr);

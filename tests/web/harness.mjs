@@ -26,6 +26,8 @@ export const SLOTS = [274, 314, 354, 394, 554];
 export const COLUMN_LEFT = 624;
 export const MENU_COLUMN = [true, true, true, true, true];
 export const GAME_COLUMN = [true, false, false, false, true];
+// PLAY AGAIN, WATCH REPLAY and BACK TO MENU.
+export const OVER_COLUMN = [true, true, false, false, true];
 export const GAME_OVER_LINE = [650, 90, 750, 120];
 export const FAREWELL_LINE = [4, 280, 596, 320];
 export const win = (v) => v + 10;
@@ -237,7 +239,7 @@ export class Player {
   async observe() {
     const l = await look(this.page);
     if (l.cells.some((c) => c[2] === LIGHT_GREY)) {
-      await waitFor(async () => { const o = await look(this.page); return o.gameOver && sameColumn(o.column, GAME_COLUMN); },
+      await waitFor(async () => { const o = await look(this.page); return o.gameOver && sameColumn(o.column, OVER_COLUMN); },
         'the game-over screen');
       return false;
     }

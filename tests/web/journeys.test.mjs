@@ -155,9 +155,11 @@ describe('web page', () => {
     await press(page, 'Space');
     await player.newGame();
     await player.runIntoWall();
+    await press(page, 'Tab');  // PLAY AGAIN
+    await press(page, 'Tab');  // WATCH REPLAY
     await press(page, 'Tab');
     await press(page, 'Tab');
-    await press(page, 'Enter');  // BACK TO MENU
+    await press(page, 'Enter');  // BACK TO MENU, after PLAY AGAIN and WATCH REPLAY
     await menu(page);
     assert.deepEqual(await page.evaluate(() => [window.scrollX, window.scrollY]), [0, 0], 'the page scrolled');
 
@@ -369,9 +371,26 @@ describe('web page', () => {
     await context.close();
   });
 
+  test('a garbled or missing sounds file leaves the game silent, and playing', async () => {
+    for (const answer of [{ status: 200, body: 'not the sounds' }, { status: 404, body: 'gone' }]) {
+      const context = await browser.newContext({ serviceWorkers: 'block', viewport: { width: WIDTH, height: HEIGHT } });
+      await context.route(/\/snake3-sounds\.data(\?|$)/, (route) => route.fulfill(answer));
+      const said = [];
+      context.on('console', (m) => said.push(m.text()));
+      const { page, messages } = await openGame(context, server.url);
+      await menu(page);
+      await waitFor(() => said.some((line) => /snake3-sounds\.data did not load/.test(line)), `the line about the sounds (${answer.status})`);
+      assert.equal(await page.evaluate(() => FS.analyzePath('/usr/share/snake3/RESOURCES/SOUNDS').exists), false);  // eslint-disable-line no-undef
+      await clickButton(page, SLOTS[0]);  // START
+      await waitFor(async () => sameColumn((await look(page)).column, GAME_COLUMN), 'a game');
+      assert.deepEqual(messages.filter((m) => !/Failed to load resource/.test(m)), []);
+      await context.close();
+    }
+  });
+
   test('the page stays within 3 MB compressed', () => {
     const files = readdirSync(PAGE_DIR).filter((f) => !f.startsWith('.') && statSync(path.join(PAGE_DIR, f)).isFile());
-    for (const f of ['index.html', 'shell.js', 'snake3.js', 'snake3.wasm', 'snake3.data', 'snake3-sounds.js', 'snake3-sounds.data',
+    for (const f of ['index.html', 'shell.js', 'snake3.js', 'snake3.wasm', 'snake3.data', 'snake3-sounds.data', 'snake3-lang-ja.js',
       'sw.js', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png']) assert.ok(files.includes(f), f);
     const gz = files.reduce((sum, f) => sum + gzipSync(readFileSync(path.join(PAGE_DIR, f)), { level: 9 }).length, 0);
     assert.ok(gz <= 3 * 1024 * 1024, `${gz} bytes compressed`);
@@ -499,9 +518,21 @@ describe('the page as an app', () => {
         await press(page, ['KeyD', 'KeyS', 'KeyA', 'KeyW'][turn++ % 4]);
         return JSON.stringify((await look(page)).cells) !== JSON.stringify(game.cells);
       }, 'the snake on its way');
-      // The sounds came from the cache too.
-      await waitFor(() => page.evaluate(() => { try { return FS.stat('/usr/share/snake3/RESOURCES/SOUNDS/CLICK.WAV').size > 0; } catch (e) { return false; } }),  // eslint-disable-line no-undef
-        'the sounds');
+      // The sounds came from the cache too, unpacked byte for byte into the desktop's files.
+      const sounds = await waitFor(() => page.evaluate(() => {
+        try {
+          const folder = '/usr/share/snake3/RESOURCES/SOUNDS';
+          return Object.fromEntries(FS.readdir(folder).filter((f) => !f.startsWith('.'))  // eslint-disable-line no-undef
+            .map((f) => [f, Array.from(FS.readFile(`${folder}/${f}`))]));  // eslint-disable-line no-undef
+        } catch (e) {
+          return null;
+        }
+      }), 'the sounds');
+      const folder = path.join(REPO, 'RESOURCES', 'SOUNDS');
+      assert.deepEqual(Object.keys(sounds).sort(), readdirSync(folder).sort());
+      for (const [name, bytes] of Object.entries(sounds)) {
+        assert.ok(Buffer.from(bytes).equals(readFileSync(path.join(folder, name))), `${name} as the desktop has it`);
+      }
       assert.deepEqual(messages.filter((m) => !/ERR_CONNECTION_REFUSED|Failed to load resource/.test(m)), []);
     } finally {
       own.stop();
@@ -548,19 +579,41 @@ describe('the page as an app', () => {
     }
   });
 
-  test('the Chinese, Japanese and Korean fonts come before the game only where the browser asks for one of those languages', async () => {
-    for (const [locale, first] of [['ja-JP', true], ['fr-FR', false]]) {
-      const context = await browser.newContext({ serviceWorkers: 'block', viewport: { width: WIDTH, height: HEIGHT }, locale });
-      const { page, messages } = await openGame(context, server.url);
-      await menu(page);
-      // When the fonts were asked for, against the game's first picture.
-      const [asked, shown] = await waitFor(() => page.evaluate(() => {
-        const fonts = performance.getEntriesByType('resource').find((e) => /\/snake3-cjk\.data/.test(e.name));
-        return fonts && [fonts.startTime, performance.getEntriesByName('snake3-first-picture')[0].startTime];
-      }), 'the fonts, after the first picture if not before');
-      assert.equal(asked < shown, first, `${locale}: the fonts asked for at ${asked} ms, the first picture at ${shown} ms`);
-      assert.deepEqual(messages, []);
-      await context.close();
+  test("each language's package comes before the first picture, and Japanese stays after one visit with the server gone", async () => {
+    const own = await startServer(PAGE_DIR);
+    try {
+      for (const [locale, language, font] of [['fr-FR', 'fr', false], ['en-US', null, false], ['ja-JP', 'ja', true]]) {
+        const context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT }, locale });
+        const { page, messages } = await openGame(context, own.url);
+        await menu(page);
+        const shown = await page.evaluate(() => performance.getEntriesByName('snake3-first-picture')[0].startTime);
+        const packages = await page.evaluate(() => performance.getEntriesByType('resource')
+          .filter((e) => /\/snake3-lang-/.test(e.name)).map((e) => [e.name.replace(/^.*\/|\?.*$/g, ''), e.startTime]));
+        // (Asked again later for the service worker's cache.)
+        const first = new Map();
+        for (const [name, asked] of packages) first.set(name, Math.min(asked, first.get(name) ?? Infinity));
+        assert.deepEqual([...first.keys()].sort(), language ? [`snake3-lang-${language}.data`, `snake3-lang-${language}.js`] : [],
+          `${locale}: its own language's package alone`);
+        for (const [name, asked] of first) assert.ok(asked < shown, `${locale}: ${name} asked for at ${asked} ms, the first picture at ${shown} ms`);
+        const hasFont = () => page.evaluate(() => FS.analyzePath('/usr/share/snake3/NotoSansCJK-Bold-ja.otf').exists);  // eslint-disable-line no-undef
+        assert.equal(await hasFont(), font, `${locale}: the Japanese font`);
+        assert.deepEqual(messages, []);
+        if (language === 'ja') {  // the last: the server stops
+          // The service worker's cache holds the package too: the game comes in Japanese offline.
+          await serviceWorkerReady(page);
+          await waitFor(() => page.evaluate(async () => (await Promise.all((await caches.keys()).map(async (name) =>
+            (await (await caches.open(name)).keys()).some((r) => /snake3-lang-ja\.data/.test(r.url))))).some(Boolean)),
+          "the Japanese package in the page's cache");
+          own.stop();
+          await page.reload();
+          await menu(page);
+          assert.ok(await hasFont(), 'the Japanese font with the server gone');
+          assert.equal(await page.evaluate(() => document.documentElement.lang), 'ja');
+        }
+        await context.close();
+      }
+    } finally {
+      own.stop();
     }
   });
 
@@ -592,6 +645,131 @@ describe('the page as an app', () => {
     await player.newGame();
     assert.ok((await player.huntFood()) > 0, 'the snake died before it reached the food');
     assert.deepEqual(messages, []);
+    await context.close();
+  });
+});
+
+// The board's pixels (window pixels 14 to 606 both ways), RGBA rows.
+async function boardPixels(page) {
+  const all = await canvasPixels(page);
+  const rows = [];
+  for (let y = win(4); y < win(596); y++) rows.push(all.subarray((y * WIDTH + win(4)) * 4, (y * WIDTH + win(596)) * 4));
+  return Buffer.concat(rows);
+}
+
+// A replay's file as a page drops it on the document.
+async function dropFile(page, name, base64) {
+  await page.evaluate(({ name, base64 }) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const data = new DataTransfer();
+    data.items.add(new File([bytes], name, { type: 'application/octet-stream' }));
+    document.dispatchEvent(new DragEvent('dragover', { dataTransfer: data, bubbles: true, cancelable: true }));
+    document.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  }, { name, base64 });
+}
+
+describe('replays in the page', () => {
+  test("a game's share link, opened in another browser, plays it to the same last board; so does the file dropped on the page", async () => {
+    const context = await browser.newContext({ serviceWorkers: 'block', viewport: { width: 1000, height: 700 } });
+    await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
+    const { page, messages } = await openGame(context, server.url, { testLevel: true });
+    await menu(page);
+    const share = page.locator('#share');
+    assert.equal(await share.isVisible(), false, 'nothing to share before a game');
+    await clickButton(page, SLOTS[0]);
+    await scoreOnce(keysPlayer(page));
+    const death = await boardPixels(page);
+
+    // Shared from a margin beside the picture, never over it.
+    await waitFor(() => share.isVisible(), 'Share replay');
+    const canvasBox = await page.locator('#canvas').boundingBox();
+    assert.equal(overlap(await share.boundingBox(), canvasBox), false, 'Share replay lies on the picture');
+    assert.equal(overlap(await share.boundingBox(), await page.locator('#full').boundingBox()), false, 'Share replay on full screen');
+    await share.click();
+    await waitFor(async () => /copied/.test(await share.getAttribute('class')), 'the confirmation');
+    const link = await page.evaluate(() => navigator.clipboard.readText());
+    const m = /^(.*)\/index\.html#replay=([A-Za-z0-9_-]+)$/.exec(link);
+    assert.ok(m && m[1] + '/' === server.url, `a link to the page: ${link.slice(0, 80)}`);
+    const file = Buffer.from(m[2], 'base64url');
+    const saved = await page.evaluate(() => Array.from(FS.readFile('/home/web_user/.local/share/snake3/last.s3r')));  // eslint-disable-line no-undef
+    assert.deepEqual([...file], saved, 'the link holds last.s3r');
+    assert.ok(link.length < 8000, `${link.length} characters`);
+    console.log(`the share link of a game of ${file.length} bytes: ${link.length} characters`);
+
+    // Where the clipboard is refused, the link shows, selected; the box
+    // takes the keys (Escape closes it, and the game-over screen stays).
+    await page.evaluate(() => { navigator.clipboard.writeText = () => Promise.reject(new DOMException('no', 'NotAllowedError')); });
+    await share.click();
+    await page.waitForSelector('#link-box', { state: 'visible', timeout: 30000 });
+    assert.equal(await page.locator('#link').inputValue(), link);
+    assert.equal(await page.evaluate(() => { const l = document.getElementById('link'); return l.selectionEnd - l.selectionStart; }),
+      link.length, 'the whole link selected');
+    await press(page, 'Escape');
+    await page.waitForSelector('#link-box', { state: 'hidden', timeout: 30000 });
+    await sleep(300);
+    assert.ok((await look(page)).gameOver, 'the Escape reached the game');
+
+    // A picture that fills the tab: with the moving pointer, beside the
+    // full-screen control in the corner free of buttons, on black.
+    await page.setViewportSize({ width: WIDTH, height: HEIGHT });
+    await page.mouse.move(300, 300);
+    await page.mouse.move(310, 310);
+    await waitFor(() => share.isVisible(), 'Share replay over the picture');
+    const box = await share.boundingBox();
+    assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= WIDTH && box.y + box.height <= HEIGHT, 'within the picture');
+    for (const button of await buttonBoxes(page)) assert.equal(overlap(box, button), false, 'Share replay on a button');
+    assert.equal(overlap(box, await page.locator('#full').boundingBox()), false, 'Share replay on full screen');
+    const under = await canvasPixels(page);
+    for (let y = Math.floor(box.y); y < box.y + box.height; y++) {
+      for (let x = Math.floor(box.x); x < box.x + box.width; x++) assert.equal(under.readUInt32BE((y * WIDTH + x) * 4) >>> 8, 0, `the picture's ink under Share replay at (${x}, ${y})`);
+    }
+
+    // Opened elsewhere: the replay plays to the board at death, which stays
+    // until a key; then the menu, and the address no longer holds the link.
+    const friend = await browser.newContext({ serviceWorkers: 'block', viewport: { width: WIDTH, height: HEIGHT } });
+    const other = await openGame(friend, link);
+    await waitFor(async () => death.equals(await boardPixels(other.page)), "the replay's last board, equal to the board at death");
+    assert.equal(await other.page.evaluate(() => location.hash), '', 'the link left in the address');
+    await sleep(500);
+    assert.ok(death.equals(await boardPixels(other.page)), 'the last board stays');
+    assert.ok((await look(other.page)).column[4], 'BACK in the column');
+    await press(other.page, 'Space');
+    await menu(other.page);
+
+    // The file dropped on the page plays the same.
+    await dropFile(other.page, 'last.s3r', file.toString('base64'));
+    await waitFor(async () => !sameColumn((await look(other.page)).column, MENU_COLUMN), 'the dropped replay');
+    await waitFor(async () => death.equals(await boardPixels(other.page)), "the dropped replay's last board");
+    await press(other.page, 'Space');
+    await menu(other.page);
+    assert.deepEqual(other.messages, []);
+    assert.deepEqual(messages, []);
+    await friend.close();
+    await context.close();
+  });
+
+  test('a malformed link, a cut one and a file too large each get one line, and the menu plays on', async () => {
+    const context = await browser.newContext({ serviceWorkers: 'block', viewport: { width: WIDTH, height: HEIGHT } });
+    const { page, messages } = await openGame(context, `${server.url}index.html#replay=not*a*replay`);
+    await menu(page);
+    await waitFor(() => messages.length > 0, 'a line about the link');
+    // A replay cut short, then a file over 1 MiB dropped (not read).
+    await page.evaluate(() => { location.hash = 'replay=U05LMwEAAAAA'; });
+    await waitFor(() => messages.length > 1, 'a line about the cut link');
+    await page.evaluate(() => {
+      const data = new DataTransfer();
+      data.items.add(new File([new Uint8Array(1024 * 1024 + 1)], 'huge.s3r'));
+      document.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+    });
+    await waitFor(() => messages.length > 2, 'a line about the large file');
+    assert.equal(messages.length, 3, messages.join('\n'));
+    assert.match(messages[0], /^warning: snake3: the replay link: /);
+    assert.match(messages[1], /^warning: snake3: the replay link: /);
+    assert.match(messages[2], /^warning: snake3: huge\.s3r is too large to be a replay\./);
+    assert.equal(await page.evaluate(() => location.hash), '');
+    await menu(page);
+    await clickButton(page, SLOTS[0]);
+    await waitFor(async () => sameColumn((await look(page)).column, GAME_COLUMN), 'a game after START');
     await context.close();
   });
 });

@@ -7,6 +7,7 @@ import { PAGE_DIR, REPO, WIDTH, HEIGHT, launch, menu, openGame, sleep, startServ
 
 const SECONDS = Number(process.argv[2] || 10);
 const LOADS = Number(process.argv[3] || 5);
+const ROUNDS = Number(process.argv[4] || 3);
 const TICKS = 100;  // clock ticks a second in /proc/PID/stat
 
 function cpuTicks(pid) {
@@ -76,15 +77,30 @@ let x = 0;
 setInterval(() => { g.fillStyle = '#000'; g.fillRect(x, 100, 120, 40); x = (x + 3) % 600; g.fillStyle = '#fff'; g.fillRect(x, 100, 120, 40); }, 50);
 </script></body></html>`;
 
+// What a visit loads: every file of the page but the languages' packages,
+// then the package of the game's language (none for English).
 const files = readdirSync(PAGE_DIR).filter((f) => !f.startsWith('.') && statSync(path.join(PAGE_DIR, f)).isFile());
-let total = 0;
+const compressed = new Map(files.map((f) => [f, gzipSync(readFileSync(path.join(PAGE_DIR, f)), { level: 9 }).length]));
+const LANGUAGE_PACKAGE = /^snake3-lang-(.+)\.(js|data)$/;
+let visit = 0;
+const languages = new Map([['en', 0]]);
 for (const f of files.sort()) {
-  const bytes = readFileSync(path.join(PAGE_DIR, f));
-  const gz = gzipSync(bytes, { level: 9 }).length;
-  total += gz;
-  console.log(`  ${f.padEnd(22)} ${String(bytes.length).padStart(9)} bytes, ${String(gz).padStart(8)} gzip-compressed`);
+  const bytes = statSync(path.join(PAGE_DIR, f)).size;
+  const language = LANGUAGE_PACKAGE.exec(f);
+  if (language) {
+    languages.set(language[1], (languages.get(language[1]) || 0) + compressed.get(f));
+  } else {
+    visit += compressed.get(f);
+    console.log(`  ${f.padEnd(22)} ${String(bytes).padStart(9)} bytes, ${String(compressed.get(f)).padStart(8)} gzip-compressed`);
+  }
 }
-console.log(`size: ${(total / 1024).toFixed(0)} KB gzip-compressed, all ${files.length} files (budget 600 KB)`);
+const kb = (n) => (n / 1024).toFixed(0);
+console.log(`  the languages' packages (.js and .data), gzip-compressed: ${[...languages].filter(([l]) => l !== 'en')
+  .map(([l, n]) => `${l} ${kb(n)} KB`).join(', ')}`);
+const [heaviest, extra] = [...languages].sort((a, b) => b[1] - a[1])[0];
+console.log(`size: ${kb(visit)} KB gzip-compressed for a visit in English, ${kb(visit + extra)} KB at most ` +
+  `(${heaviest}), all files a visit loads (budget 600 KB); ${kb([...compressed.values()].reduce((s, n) => s + n, 0))} KB ` +
+  `in all ${files.length} files on the host`);
 
 const server = await startServer();
 const browser = await launch();
@@ -111,21 +127,31 @@ try {
   console.log(`the menu after navigation: median ${median(times)} ms, worst ${Math.max(...times)} ms ` +
     '(the opening animation alone takes 1100 ms)');
 
-  console.log(`idle CPU, % of a core, Chromium's renderer processes, each over ${SECONDS} s in this run:`);
-  let context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT } });
-  let page = await context.newPage();
-  await page.setContent(FLOOR_PAGE);
-  await sleep(2000);
-  const floor = await share(renderers(), SECONDS);
-  console.log(`  the floor (a bare canvas, one small rectangle 20 times a second): ${floor.toFixed(2)} %`);
-  await context.close();
+  // The floor and the idle menu take turns, ROUNDS times: this machine's
+  // load moves both, and a ratio is only fair between neighbours.
+  console.log(`idle CPU, % of a core, Chromium's renderer processes, each over ${SECONDS} s, ${ROUNDS} rounds in this run:`);
+  const ratios = [];
+  let context;
+  let page;
+  for (let round = 1; round <= ROUNDS; round++) {
+    context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT } });
+    page = await context.newPage();
+    await page.setContent(FLOOR_PAGE);
+    await sleep(2000);
+    const floor = await share(renderers(), SECONDS);
+    await context.close();
 
-  context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT } });
-  ({ page } = await openGame(context, server.url));
-  await menu(page);
-  await sleep(2000);
-  const idle = await share(renderers(), SECONDS);
-  console.log(`  the idle menu: ${idle.toFixed(2)} %, ${(idle / floor).toFixed(2)} x the floor (budget 1.5 x)`);
+    context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT } });
+    ({ page } = await openGame(context, server.url));
+    await menu(page);
+    await sleep(2000);
+    const idle = await share(renderers(), SECONDS);
+    ratios.push(idle / floor);
+    console.log(`  round ${round}: the floor (a bare canvas, one small rectangle 20 times a second) ${floor.toFixed(2)} %, ` +
+      `the idle menu ${idle.toFixed(2)} %: ${(idle / floor).toFixed(2)} x the floor`);
+    if (round < ROUNDS) await context.close();
+  }
+  console.log(`  the idle menu: median ${median(ratios).toFixed(2)} x the floor, worst ${Math.max(...ratios).toFixed(2)} x (budget 1.5 x)`);
 
   // Hidden. Headless Chromium keeps every tab visible (another tab in front
   // or a minimised window change nothing), so the page is told as a

@@ -28,7 +28,8 @@ JOURNEY_LIMIT_S = 240
 
 SLOTS = (SLOT_1, SLOT_2, SLOT_3, SLOT_4, SLOT_BOTTOM)
 MENU_COLUMN = (True, True, True, True, True)
-GAME_COLUMN = (True, False, False, False, True)  # PAUSE or PLAY AGAIN, and BACK TO MENU
+GAME_COLUMN = (True, False, False, False, True)  # PAUSE and BACK TO MENU
+OVER_COLUMN = (True, True, False, False, True)  # PLAY AGAIN, WATCH REPLAY and BACK TO MENU
 PAGE_COLUMN = (False, False, False, False, True)  # BACK or QUIT alone
 
 SCORE_SLOT = (720, 10, 760, 40)
@@ -574,6 +575,44 @@ class Journeys(unittest.TestCase):
         self.menu(game)
         self.quit_from_menu(game)
 
+    def test_watch_replay(self):
+        """A game played by keys to its death, WATCH REPLAY to its end on the same board, --verify of last.s3r with
+        the panel's score, and the file opened on the command line."""
+        data = os.path.join(self.workdir, "RESOURCES", "DATA")
+        self.use_test_level(data)
+        self.write_data("CUSTOM.QZ3", SETTINGS.format(high=0, level=0, special=0))
+        game = self.start()
+        self.menu(game)
+        player = Player(self, game, LETTER_KEYS)
+        score, final_score = self.play_until_scored(game, player)
+        death_board = player.over.region(win(BOARD[0]), win(BOARD[1]), win(BOARD[2]), win(BOARD[3]))
+
+        def replay_end(img):
+            return column(img) == PAGE_COLUMN and has_ink(img, GAME_OVER_LINE) and \
+                img.region(win(BOARD[0]), win(BOARD[1]), win(BOARD[2]), win(BOARD[3])) == death_board
+        game.click_button(624, SLOT_2)  # WATCH REPLAY
+        self.shown(game, lambda img: img.region(win(BOARD[0]), win(BOARD[1]), win(BOARD[2]), win(BOARD[3])) !=
+                   death_board, "the replay under way")
+        img = self.shown(game, lambda img: column(img) == OVER_COLUMN and has_ink(img, GAME_OVER_LINE) and
+                         img.region(win(BOARD[0]), win(BOARD[1]), win(BOARD[2]), win(BOARD[3])) == death_board,
+                         "the game-over screen again, on the board of death", timeout=60)
+        self.assertEqual(img.region(win(720), win(10), win(760), win(40)), final_score, "the panel's score")
+        game.click_button(624, SLOT_BOTTOM)  # BACK TO MENU
+        self.menu(game)
+        self.quit_from_menu(game)
+
+        last = os.path.join(data, "last.s3r")
+        verify = subprocess.run([GAME, "--verify", last], capture_output=True, text=True, timeout=60)
+        self.assertEqual(verify.returncode, 0, verify.stderr)
+        self.assertTrue(verify.stdout.startswith("score %d length " % score), verify.stdout)
+
+        # Opened on the command line, it plays, stays on its last board, and a key ends the program.
+        game = self.start(args=[last])
+        self.shown(game, replay_end, "the file's replay at its end", timeout=60)
+        game.press("space")
+        self.farewell(game)
+        self.assertEqual(game.wait_exit(), 0, game.stderr())
+
     def test_two_windows(self):
         """Two windows on one settings file: A's record stays when B then leaves OPTIONS, B's options stay, and
         B's next game shows A's record."""
@@ -667,6 +706,8 @@ class Journeys(unittest.TestCase):
         player.run_into_wall()
         game.press("Tab")
         game.press("Tab")
+        self.shown(game, white(SLOT_2), "WATCH REPLAY highlighted")
+        game.press("Tab")
         self.shown(game, white(SLOT_BOTTOM), "BACK TO MENU highlighted")
         game.press("KP_Enter")
         self.shown(game, lambda img: column(img) == MENU_COLUMN and white(SLOT_1)(img),
@@ -700,6 +741,8 @@ class Journeys(unittest.TestCase):
         game.press("Escape")
         self.shown(game, lambda img: column(img) == MENU_COLUMN and white(SLOT_3)(img), "the menu, HELP highlighted")
         game.press("Down")
+        game.press("Down")  # BEST GAME, there since the record
+        self.shown(game, white(434), "BEST GAME highlighted")
         game.press("Down")
         self.shown(game, white(SLOT_BOTTOM), "QUIT highlighted")
         game.press("Return")
@@ -1239,7 +1282,7 @@ class Journeys(unittest.TestCase):
         direction = min((RIGHT, DOWN, LEFT, UP), key=lambda d: {RIGHT: 99 - head[0], LEFT: head[0] - 1,
                                                                  DOWN: 99 - head[1], UP: head[1] - 1}[d])
         game.press(LETTER_KEYS[direction])
-        self.shown(game, lambda img: has_ink(img, GAME_OVER_LINE) and column(img) == GAME_COLUMN,
+        self.shown(game, lambda img: has_ink(img, GAME_OVER_LINE) and column(img) == OVER_COLUMN,
                    "the game-over screen", timeout=60)
         game.click_button(624, SLOT_BOTTOM)  # BACK TO MENU
         self.menu(game)
@@ -1316,7 +1359,7 @@ class Player:
         img, cells = self.look()
         if LIGHT_GREY in cells.values():
             self.over = self.test.shown(self.game, lambda img: has_ink(img, GAME_OVER_LINE) and
-                                        column(img) == GAME_COLUMN, "the game-over screen")
+                                        column(img) == OVER_COLUMN, "the game-over screen")
             return False
         score_pixels = img.region(win(720), win(10), win(760), win(40))
         if score_pixels != self.score_pixels:

@@ -319,12 +319,12 @@ class WindowsJourneys(unittest.TestCase):
             raise TestFailure("no food eaten in three games")
         score = 5 * player.eaten
         self.assertEqual(settings_in(self.player_file())["highScore"], score, "saved when the game ended")
-        game.press("Tab")
-        game.press("Tab")
+        for _ in range(3):  # PLAY AGAIN, WATCH REPLAY, BACK TO MENU
+            game.press("Tab")
         self.shown(game, white(SLOT_BOTTOM), "BACK TO MENU highlighted")
         game.press("KP_Enter")
         self.shown(game, lambda img: column(img) == MENU_COLUMN and white(SLOT_1)(img), "the menu, START highlighted")
-        for _ in range(4):
+        for _ in range(5):  # BEST GAME is there since the record
             game.press("Down")
         self.shown(game, white(SLOT_BOTTOM), "QUIT highlighted")
         game.press("Return")

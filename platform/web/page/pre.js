@@ -104,6 +104,9 @@ Module['snake3Store'] = (function () {
     },
     refresh: function () { return usable ? copyNewer(true) : Promise.resolve(false); },
     commit: function () {
+      // A file was saved (last.s3r among them): the page may offer it.
+      var page = Module['snake3Shell'];
+      if (page && page.saved) page.saved();
       if (!usable) return Promise.resolve(0);
       return copyNewer(false).then(function (ok) { return ok ? 1 : 0; });
     }
@@ -184,14 +187,54 @@ Module['snake3Page'] = (function () {
   var SOUNDS = '/usr/share/snake3/RESOURCES/SOUNDS';
   var soundsHere = false;  // the sounds' package has arrived
 
+  // The sounds' file (tools/pack_web_sounds.py) back into the WAV files
+  // it was made from, written into their folder together.
+  function unpackSounds(packed) {
+    var bytes = new Uint8Array(packed);
+    var length = new DataView(packed).getUint32(0, true);
+    var index = JSON.parse(new TextDecoder().decode(bytes.subarray(4, 4 + length)));
+    var at = 4 + length;
+    var take = function (count) {
+      if (at + count > bytes.length) throw new Error('the sounds\' file is cut short');
+      at += count;
+      return bytes.subarray(at - count, at);
+    };
+    var files = index.map(function (entry) {
+      var n = entry.samples;
+      if (!/^[A-Z0-9_]+\.WAV$/i.test(entry.name) || entry.head + 2 * n > entry.size) throw new Error('a garbled sound: ' + entry.name);
+      var wav = new Uint8Array(entry.size);
+      wav.set(take(entry.head), 0);
+      if (n > 0) {
+        var planes = take(2 * n);
+        var samples = new Uint16Array(n);
+        for (var i = 0; i < n; i++) samples[i] = planes[i] | (planes[n + i] << 8);
+        // Each round of differences undone by a running sum (wrapping at 16 bits).
+        for (var round = 0; round < entry.order; round++) {
+          for (var k = 1; k < n; k++) samples[k] += samples[k - 1];
+        }
+        for (i = 0; i < n; i++) {
+          wav[entry.head + 2 * i] = samples[i] & 0xFF;
+          wav[entry.head + 2 * i + 1] = samples[i] >> 8;
+        }
+        wav.set(take(entry.size - entry.head - 2 * n), entry.head + 2 * n);
+      }
+      return [entry.name, wav];
+    });
+    if (at !== bytes.length) throw new Error('the sounds\' file is longer than its index says');
+    FS.mkdirTree(SOUNDS);
+    files.forEach(function (file) { FS.writeFile(SOUNDS + '/' + file[0], file[1]); });
+  }
+
   function noteInput(e) {
     // What browsers take for the player's own act (not a mouse that moves).
     if (e.isTrusted && (/^(mousedown|mouseup|touchend)$/.test(e.type) || (e.type === 'keydown' && e.key !== 'Escape'))) {
       activated = true;
     }
     came = true;
-    // After the event has reached SDL too, which queues it for the game.
-    if (wake) setTimeout(function () { if (wake) wake(1); }, 0);
+    // After the event has reached SDL too, which queues it for the game. A
+    // hidden tab keeps to its one wake a second: what comes meanwhile (a
+    // pad, a blur) waits for it, all but the tab coming back into view.
+    if (wake && (!document.hidden || e.type === 'visibilitychange')) setTimeout(function () { if (wake) wake(1); }, 0);
   }
   ['keydown', 'keyup', 'mousedown', 'mouseup', 'mousemove', 'wheel', 'touchstart', 'touchmove', 'touchend',
    'touchcancel', 'focus', 'blur', 'resize', 'gamepadconnected', 'gamepaddisconnected'].forEach(function (type) {
@@ -205,13 +248,13 @@ Module['snake3Page'] = (function () {
     sleep: function (ms) {
       sleeps++;
       return new Promise(function (resolve) {
-        if (came) return setTimeout(function () { resolve(1); }, 0);
         // A hidden tab shows nothing and its game stands paused: it wakes at
         // most once a second (coming back into view is input, which wakes it).
         if (document.hidden) ms = Math.max(ms, 1000);
+        else if (came) return setTimeout(function () { resolve(1); }, 0);
         // Browsers count whole milliseconds: rounded down, the timer would
         // end a little early, and the game would sleep once more for the rest.
-        var timer = setTimeout(function () { wake = null; resolve(0); }, Math.ceil(ms));
+        var timer = setTimeout(function () { wake = null; resolve(came ? 1 : 0); }, Math.ceil(ms));
         wake = function (v) { clearTimeout(timer); wake = null; resolve(v); };
       });
     },
@@ -231,6 +274,8 @@ Module['snake3Page'] = (function () {
         if (page && page.shown) page.shown();
       }
     },
+    // The sounds' file, fetched by the page after the first picture.
+    addSounds: function (packed) { unpackSounds(packed); },
     sleeps: function () { return sleeps; },
     inputCame: function () { return came; },
     eventsRead: function () { came = false; },
