@@ -5,7 +5,7 @@ set -euo pipefail
 REPO="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")" && pwd)"
 BUILD="$REPO/build"
 PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev libwayland-dev fonts-dejavu-extra
-          librsvg2-bin desktop-file-utils appstream groff-base googletest libgtest-dev python3 xvfb xdotool
+          librsvg2-bin desktop-file-utils appstream shared-mime-info groff-base googletest libgtest-dev python3 xvfb xdotool
           imagemagick openbox weston gettext python3-fonttools fonts-noto-cjk)
 
 # shellcheck source=tools/packages.sh

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks the menu entry, the software centre's description, the manual page and NEWS, and what cmake --install puts where (the catalogues found from there).
+# Checks the menu entry, the replay file type, the software centre's description, the manual page and NEWS, and what cmake --install puts where (the catalogues found from there).
 # Usage: check_install.sh BUILD_FOLDER VERSION   that build, installed with --prefix
 #        check_install.sh --games VERSION        the games layout of a distribution (games/snake3,
 #                                                share/games/snake3), built in a scratch folder
@@ -33,6 +33,29 @@ if command -v appstreamcli >/dev/null; then
     [[ -z "$out" ]] || fail "appstreamcli validate: $out"
 else
     echo "appstreamcli is not installed: skipped"
+fi
+# The replay file type: what the shared MIME database makes of it, and the
+# menu entry and the metainfo name it.
+MIME="$DATA/snake3-replay.xml"
+type=application/x-snake3-replay
+grep -q "^MimeType=$type;\$" "$DATA/snake3.desktop" || fail "the menu entry does not open $type"
+grep -q "<mediatype>$type</mediatype>" "$METAINFO" || fail "the metainfo does not provide $type"
+if command -v update-mime-database >/dev/null; then
+    # A data folder of its own, on the search path, as share/ is.
+    share=$(mktemp -d)
+    mime="$share/mime"
+    mkdir -p "$mime/packages"
+    cp "$MIME" "$mime/packages/"
+    out=$(XDG_DATA_HOME="$share" XDG_DATA_DIRS="$share" update-mime-database "$mime" 2>&1) ||
+        fail "update-mime-database failed: $out"
+    [[ -z "$out" ]] || fail "update-mime-database: $out"
+    grep -qx "50:$type:\*\.s3r" "$mime/globs2" || fail "no *.s3r in the MIME database: $(cat "$mime/globs2")"
+    # The magic number S3RP at the start of the file.
+    grep -qa "S3RP" "$mime/magic" || fail "no magic S3RP in the MIME database"
+    grep -qx "$type:snake3" "$mime/icons" || fail "the replay type does not show the game's icon"
+    rm -rf "$share"
+else
+    echo "update-mime-database is not installed: the replay file type is not checked"
 fi
 if command -v groff >/dev/null; then
     out=$(LC_ALL=C.UTF-8 groff -t -man -ww -z "$DATA/snake3.6" 2>&1) || fail "groff failed on the manual page"
@@ -83,6 +106,7 @@ expected=(
     "$bin"
     "${docs[@]}"
     share/applications/snake3.desktop
+    share/mime/packages/snake3-replay.xml
     share/icons/hicolor/128x128/apps/snake3.png
     share/icons/hicolor/256x256/apps/snake3.png
     share/icons/hicolor/48x48/apps/snake3.png

@@ -12,10 +12,12 @@
 ;   OUTFILE    where the installer is written
 ;
 ; The installer puts the portable zip's files into
-; %LOCALAPPDATA%\Programs\snake3, adds a Start menu shortcut and registers
-; the uninstaller in Apps & features (HKCU). The uninstaller removes those
-; files by name, and nothing else: the player's settings in %APPDATA%\snake3,
-; and anything else found in the install folder, stay.
+; %LOCALAPPDATA%\Programs\snake3, adds a Start menu shortcut, registers
+; the uninstaller in Apps & features and opens replay files (.s3r) with the
+; game (all under HKCU). The uninstaller removes those files by name and
+; those keys, and nothing else: the player's settings in %APPDATA%\snake3,
+; anything else found in the install folder, and a .s3r that another program
+; has taken since, stay.
 
 Unicode true
 Target amd64-unicode
@@ -29,10 +31,16 @@ SetDateSave on
 CRCCheck on
 
 !include "MUI2.nsh"
+!include "LogicLib.nsh"
 
 !define NAME "ORLO'S SNAKE 3"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\snake3"
 !define SHORTCUT "$SMPROGRAMS\${NAME}.lnk"
+; The replay files' type: the extension, and the type it opens as.
+!define CLASSES "Software\Classes"
+!define REPLAY_PROGID "OrlosSnake3.Replay"
+; SHChangeNotify's SHCNE_ASSOCCHANGED: Explorer reads the file types again.
+!define SHCNE_ASSOCCHANGED 0x08000000
 
 Name "${NAME}"
 OutFile "${OUTFILE}"
@@ -87,6 +95,14 @@ Section "${NAME}" SectionGame
     SectionGetSize ${SectionGame} $0
     IntOp $0 $0 + 116
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
+
+    ; A double-click on a replay plays it in the game.
+    WriteRegStr HKCU "${CLASSES}\.s3r" "" "${REPLAY_PROGID}"
+    WriteRegStr HKCU "${CLASSES}\.s3r\OpenWithProgids" "${REPLAY_PROGID}" ""
+    WriteRegStr HKCU "${CLASSES}\${REPLAY_PROGID}" "" "${NAME} replay"
+    WriteRegStr HKCU "${CLASSES}\${REPLAY_PROGID}\DefaultIcon" "" "$INSTDIR\snake3.exe,0"
+    WriteRegStr HKCU "${CLASSES}\${REPLAY_PROGID}\shell\open\command" "" '"$INSTDIR\snake3.exe" "%1"'
+    System::Call 'shell32::SHChangeNotify(i ${SHCNE_ASSOCCHANGED}, i 0, p 0, p 0)'
 SectionEnd
 
 Section "Uninstall"
@@ -96,4 +112,15 @@ Section "Uninstall"
     ; Only when empty: whatever else is in it stays, and so does it.
     RMDir "$INSTDIR"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
+
+    ; The replay type, and .s3r unless another program has taken it since.
+    DeleteRegKey HKCU "${CLASSES}\${REPLAY_PROGID}"
+    DeleteRegValue HKCU "${CLASSES}\.s3r\OpenWithProgids" "${REPLAY_PROGID}"
+    DeleteRegKey /ifempty HKCU "${CLASSES}\.s3r\OpenWithProgids"
+    ReadRegStr $0 HKCU "${CLASSES}\.s3r" ""
+    ${If} $0 == "${REPLAY_PROGID}"
+        DeleteRegValue HKCU "${CLASSES}\.s3r" ""
+    ${EndIf}
+    DeleteRegKey /ifempty HKCU "${CLASSES}\.s3r"
+    System::Call 'shell32::SHChangeNotify(i ${SHCNE_ASSOCCHANGED}, i 0, p 0, p 0)'
 SectionEnd

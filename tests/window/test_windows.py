@@ -41,6 +41,8 @@ SAVE_NOTICE = (630, 230, 768, 255)  # where SAVING FAILED ! shows, in the status
 LEVEL_VALUE = (405, 100, 495, 200)  # the options screen's level
 UNINSTALL_KEY = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\snake3"
 SHORTCUT = "Microsoft\\Windows\\Start Menu\\Programs\\ORLO'S SNAKE 3.lnk"  # in %APPDATA%
+CLASSES = "HKCU\\Software\\Classes"
+REPLAY_PROGID = "OrlosSnake3.Replay"  # the type the installer opens .s3r files as
 
 
 def zip_members(path):
@@ -189,6 +191,21 @@ class WindowsJourneys(unittest.TestCase):
         self.assertTrue(os.path.isfile(path), "no %s\\snake3\\CUSTOM.QZ3" % self.prefix.appdata(user))
         with open(path, "rb") as f:
             return f.read()
+
+    def default_value(self, key):
+        """The text of a registry key's default value; None when there is no such key or value."""
+        values = self.prefix.registry_values(key)
+        return None if values is None else values.get("(Default)", (None, None))[1]
+
+    def replay_type(self):
+        """What the registry says of .s3r files: the type they open as, the types they may open as, and the game's
+        type's name, icon and command."""
+        progid = CLASSES + "\\" + REPLAY_PROGID
+        return {"type": self.default_value(CLASSES + "\\.s3r"),
+                "open with": sorted(self.prefix.registry_values(CLASSES + "\\.s3r\\OpenWithProgids") or {}),
+                "name": self.default_value(progid),
+                "icon": self.default_value(progid + "\\DefaultIcon"),
+                "command": self.default_value(progid + "\\shell\\open\\command")}
 
     def region(self, img, rect):
         return img.region(win(rect[0]), win(rect[1]), win(rect[2]), win(rect[3]))
@@ -441,8 +458,8 @@ class WindowsJourneys(unittest.TestCase):
 
     def test_installer(self):
         """A silent install per user: the files, the Start menu shortcut that starts the game, the entry in Apps &
-        features; a silent uninstall removes every installed file and keeps the settings, and what else it
-        finds in the game's folder."""
+        features, .s3r files opening with the game; a silent uninstall removes every installed file and key, and
+        keeps the settings, what else it finds in the game's folder, and .s3r when another program took it."""
         if not SETUP:
             self.skipTest("SNAKE3_WIN_SETUP is not set")
         if not os.path.isfile(SETUP):
@@ -479,6 +496,13 @@ class WindowsJourneys(unittest.TestCase):
                 link = wine.read_shortcut(shortcut)
                 self.assertEqual((link.target, link.working_folder, link.arguments, link.icon, link.icon_index),
                                  (location + "\\snake3.exe", location, "", location + "\\snake3.exe", 0))
+                game_exe = location + "\\snake3.exe"
+                self.assertEqual(self.replay_type(),
+                                 {"type": REPLAY_PROGID, "open with": [REPLAY_PROGID], "name": "ORLO'S SNAKE 3 replay",
+                                  "icon": game_exe + ",0", "command": '"%s" "%%1"' % game_exe})
+                if keep is not None:
+                    # Another program takes .s3r after the game was installed.
+                    self.prefix.run("reg.exe", "add", CLASSES + "\\.s3r", "/ve", "/d", "Other.Replay", "/f")
                 player_folder = self.prefix.unix(self.prefix.appdata() + "\\snake3")
                 if keep is None:
                     # The shortcut's target, started as the shortcut starts it.
@@ -503,6 +527,12 @@ class WindowsJourneys(unittest.TestCase):
                 self.assertEqual(left, None if keep is None else [keep], "what the uninstaller left")
                 self.assertFalse(os.path.exists(shortcut), "the shortcut is left")
                 self.assertIsNone(self.prefix.registry_values(UNINSTALL_KEY), "the uninstall entry is left")
+                self.assertEqual(self.replay_type(),
+                                 {"type": None if keep is None else "Other.Replay", "open with": [],
+                                  "name": None, "icon": None, "command": None},
+                                 "the replay type is gone, and .s3r with it unless another program took it")
+                if keep is None:
+                    self.assertIsNone(self.prefix.registry_values(CLASSES + "\\.s3r"), ".s3r is left")
                 self.assertEqual(folder_files(player_folder), settings, "the player's settings stay")
 
 
