@@ -51,8 +51,7 @@ protected:
         // The run before saved a record and its game: both go.
         std::error_code ignored;
         std::filesystem::remove(dataFile("best.s3r"), ignored);
-        std::filesystem::copy_file(fixture::shippedResources() / "DATA" / "CUSTOM.QZ3", settingsFile(),
-                                   std::filesystem::copy_options::overwrite_existing);
+        fixture::writeFile(settingsFile(), fixture::readFile(fixture::shippedResources() / "DATA" / "CUSTOM.QZ3"));
         EXPECT_TRUE(loadSettings());
         EXPECT_TRUE(loadDifficulty());
         fixture::setTestRules(10);
