@@ -57,12 +57,6 @@ int heldDirection() {
 constexpr int SPECIAL_KINDS[] = {CELL_INVINCIBLE_FOOD, CELL_POISONED_FOOD, CELL_SPEEDING_FOOD, CELL_SLOW_FOOD,
                                  CELL_INVISIBLE_FOOD};
 
-void restorePanel(MessageInterface& panel, const Snake& snake) {
-    panel.erase();
-    panel.run();
-    panel.showScore(snake.score);
-    panel.showTimeLeft(snake);
-}
 }  // namespace
 
 void GameInterface::paint() {
@@ -241,7 +235,7 @@ private:
         recorder_.resume();
         allowScreenSaver(false);
         takeFocusLost();  // nor one while paused
-        restorePanel(*panel_, *snake_);
+        panel_->restore(*snake_, elapsedMs());
         screen_.redrawButtons();
         steerByHeldKey();
     }
@@ -266,9 +260,7 @@ private:
             settings.save(SaveOf::HighScore, &record);
         }
         saveLastReplay(replay);
-        Replay watched;
-        std::string why;
-        const bool canWatch = !replay.empty() && decodeReplay(replay, watched, why);
+        const bool canWatch = !replay.empty();
         int choice = 0;
         allowScreenSaver(true);
         for (bool back = false;; back = true) {
@@ -278,11 +270,11 @@ private:
                 over.erase();
             }
             if (choice != 2) break;
-            watchReplay(watched, *panel_, WatchFrom::GameOver);
+            watchReplay(recorder_.finished(), *panel_, WatchFrom::GameOver);
         }
         allowScreenSaver(false);
         takeFocusLost();  // nor one on the game-over screen
-        if (newRecord) restorePanel(*panel_, *snake_);
+        if (newRecord) panel_->restore(*snake_, elapsedMs());
         if (choice == -1) {
             return false;
         }
@@ -290,7 +282,7 @@ private:
         screen_.redrawButtons();
         recorder_.begin(*snake_);
         screen_.newGame(*snake_);
-        restorePanel(*panel_, *snake_);
+        panel_->restore(*snake_, elapsedMs());
         screen_.spawnFood(CELL_NORMAL_FOOD);
         playSound(SOUND_START);
         panel_->showTimeLeft(*snake_);

@@ -80,6 +80,13 @@ void MessageInterface::showScore(int score) {
     drawNumber(score, SCORE_VALUE);
 }
 
+void MessageInterface::restore(const Snake& snake, std::int64_t now) {
+    erase();
+    run();
+    showScore(snake.score);
+    showTimeLeft(snake, now);
+}
+
 void MessageInterface::showTimeLeft(const Snake& snake) { showTimeLeft(snake, elapsedMs()); }
 
 void MessageInterface::showReplayMark(bool shown, bool fast) {

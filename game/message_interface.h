@@ -56,6 +56,9 @@ public:
     // own time while one plays).
     void showTimeLeft(const Snake& snake, std::int64_t now);
     void showTimeLeft(const Snake& snake);
+    // The whole panel again, as play shows it: labels, the snake's score and
+    // its time left as of now.
+    void restore(const Snake& snake, std::int64_t now);
     // "REPLAY" (with fast, "REPLAY 4×") where "GAME OVER !" shows after a
     // game; false clears the place.
     void showReplayMark(bool shown, bool fast = false);

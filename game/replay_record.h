@@ -29,6 +29,8 @@ public:
     // Empty when no game was begun, or when the game was too long to keep
     // (one line on stderr says so).
     std::string finish(const Snake& snake, GameEnd end);
+    // The replay whose file finish returned, until the next begin.
+    const Replay& finished() const { return replay_; }
 
 private:
     enum class Open { None, Steps, Turn };

@@ -33,8 +33,8 @@ public:
         const ScreenSaverBlock noScreenSaver;
         clearRect(4, 4, 596, 596);
         drawColumn();
-        restorePanel();
         ReplayStepper stepper(replay_);
+        restorePanel(stepper);
         playSound(SOUND_START);
         clearNavPresses();
         clearKeyPresses();
@@ -138,9 +138,7 @@ private:
             pause.run();
             pause.erase();
         }
-        restorePanel();
-        panel_.showScore(stepper.snake().score);
-        panel_.showTimeLeft(stepper.snake(), stepper.now());
+        restorePanel(stepper);
         drawColumn();
         clearNavPresses();
     }
@@ -152,9 +150,8 @@ private:
         columnButton(SLOT_BOTTOM, BACK_CAPTION).draw();
     }
 
-    void restorePanel() {
-        panel_.erase();
-        panel_.run();
+    void restorePanel(const ReplayStepper& stepper) {
+        panel_.restore(stepper.snake(), stepper.now());
         panel_.showReplayMark(true, speed_ != 1);
     }
 
